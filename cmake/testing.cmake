@@ -1,0 +1,45 @@
+# GoogleTest from Debian's sources, built with the same compiler and flags as the project.
+set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+if(BUILD_TESTING)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(gtest_target gtest gtest_main gmock gmock_main)
+    # Its own code is not held to our warning level.
+    target_compile_options(${gtest_target} PRIVATE -Wno-error)
+  endforeach()
+  include(GoogleTest)
+endif()
+
+# add_installer_test(NAME SOURCES ... LIBS ... [WINVER nt40|nt351|win95] [DRIVES "e:cdrom ..."])
+#
+# One GoogleTest program; every test case in it becomes its own CTest test, so cases run in
+# any order and in parallel. In the Windows build each case runs under Wine in a private copy
+# of the test prefix (tests/support/wine-run), with the Windows version and the extra drives
+# asked for here.
+function(add_installer_test name)
+  cmake_parse_arguments(T "" "WINVER" "SOURCES;LIBS;DRIVES;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  set(env "")
+  if(WIN32)
+    set(winver nt40)
+    if(T_WINVER)
+      set(winver ${T_WINVER})
+    endif()
+    list(APPEND env "WINTEST_WINVER=${winver}")
+    if(T_DRIVES)
+      list(JOIN T_DRIVES " " drives)
+      list(APPEND env "WINTEST_DRIVES=${drives}")
+    endif()
+    list(APPEND env "WINTEST_BIN=${CMAKE_BINARY_DIR}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
+    TEST_PREFIX "${name}.")
+endfunction()

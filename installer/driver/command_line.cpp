@@ -1,0 +1,48 @@
+#include "installer/driver/command_line.h"
+
+#include <algorithm>
+
+namespace driver {
+namespace {
+
+void TrimBlanks(std::string& text) {
+  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+  text.erase(text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> NextCommandLineToken(std::string& line) {
+  TrimBlanks(line);
+  std::string token;
+  if (!line.empty() && line.front() == '"') {
+    std::size_t closing = line.find('"', 1);
+    if (closing == std::string::npos) return std::nullopt;
+    token = line.substr(1, closing - 1);
+    line.erase(0, closing + 1);
+  } else {
+    std::size_t end = std::min(line.find_first_of(" -/\""), line.size());
+    token = line.substr(0, end);
+    line.erase(0, end);
+  }
+  TrimBlanks(token);
+  if (token.empty()) return std::nullopt;
+  TrimBlanks(line);
+  return token;
+}
+
+std::optional<CommandLineValues> SplitCommandLine(std::string line) {
+  CommandLineValues values;
+  TrimBlanks(line);
+  for (std::string* value :
+       {&values.source_directory, &values.temporary_log_path, &values.removal_program_path}) {
+    std::optional<std::string> token = NextCommandLineToken(line);
+    if (!token) return std::nullopt;
+    *value = *token;
+  }
+  TrimBlanks(line);
+  values.rest = line;
+  return values;
+}
+
+}  // namespace driver

@@ -1,0 +1,38 @@
+#pragma once
+// The install log writer: the journal behind the toolkit's logging calls. Its file format is
+// documented in docs/install-log-format.md.
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class InstallLogWriter {
+ public:
+  InstallLogWriter();
+  ~InstallLogWriter();
+  InstallLogWriter(const InstallLogWriter&) = delete;
+  InstallLogWriter& operator=(const InstallLogWriter&) = delete;
+
+  // Each answers 0 when done and a nonzero value on failure. Before Enable and after Disable
+  // the record-writing calls write nothing and answer 0.
+  long Enable(const std::string& path);
+  long Disable();
+  long NewAction(const std::string& key, const std::string& data);
+  long CommitAction();
+  long AbortAction();
+  long AddActionNote(const std::string& text);
+  long LogNote(const std::string& text);
+  long LogWarning(const std::string& heading, const std::string& context, const std::string& text);
+  long LogError(const std::string& heading, const std::string& context, const std::string& text);
+  bool WithinAction() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The writer that the toolkit table uses: one per process, as a library's own state would be.
+InstallLogWriter& ProcessInstallLog();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The one error type of the installer: a run-time failure with a number and a description,
+// raised by an operation that cannot do its job and caught where a failure is handled.
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// Error numbers that callers test for.
+inline constexpr int kErrorFileNotFound = 53;
+inline constexpr int kErrorBadFileName = 52;
+inline constexpr int kErrorPathNotFound = 76;
+inline constexpr int kErrorPermissionDenied = 70;
+inline constexpr int kErrorHelperLibrary = 48;     // a helper library or one of its functions is missing
+inline constexpr int kErrorInvalidArgument = 5;    // a call with an argument it cannot take
+
+class SetupError : public std::runtime_error {
+ public:
+  SetupError(int number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+  int number() const { return number_; }
+  std::string description() const { return what(); }
+
+ private:
+  int number_;
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+// The setup toolkit: the install log, shell folders and links, self-registration, running a
+// program to its end, platform tests, disk figures, long path names and a block copy.
+//
+// The installer reaches every toolkit function through this table, as it would the exports of
+// a library bound by name; each entry defaults to our own implementation, and a test can
+// replace one entry for a scope with platform::Replaced (seam.h). Texts are ANSI; results are
+// 32-bit integers with the meanings given below.
+
+#include <functional>
+#include <string>
+
+#include "installer/platform/seam.h"
+
+namespace platform {
+
+struct SetupToolkit {
+  // Install log (install_log_writer.h). Each answers 0 when done, any other value on failure.
+  // Before EnableLogging and after DisableLogging the logging calls write nothing and
+  // answer 0.
+  std::function<long(const std::string& key, const std::string& data)> NewAction;
+  std::function<long()> CommitAction;
+  std::function<long()> AbortAction;
+  std::function<long(const std::string& text)> AddActionNote;
+  std::function<long(const std::string& text)> LogNote;
+  std::function<long(const std::string& heading, const std::string& context,
+                     const std::string& text)>
+      LogWarning;
+  std::function<long(const std::string& heading, const std::string& context,
+                     const std::string& text)>
+      LogError;
+  // Starts logging to the file (appending); a second call moves logging to another file.
+  std::function<long(const std::string& path)> EnableLogging;
+  std::function<long()> DisableLogging;
+  // Nonzero while an action is open.
+  std::function<long()> fWithinAction;
+
+  // Shell. fCreateShellFolder: nonzero when the folder (under the Start menu's Programs folder)
+  // exists afterwards. fCreateShellLink: nonzero when the link was made in that folder.
+  std::function<long(const std::string& folder)> fCreateShellFolder;
+  std::function<long(const std::string& folder, const std::string& link_name,
+                     const std::string& target, const std::string& arguments)>
+      fCreateShellLink;
+
+  // Self-registration of a DLL: 0 registered, 2 OLE could not be initialised, 3 the DLL could
+  // not be loaded, 4 it has no DllRegisterServer, 5 DllRegisterServer failed.
+  std::function<long(const std::string& dll_path)> DLLSelfRegister;
+
+  // Runs a command line to its end in a window of the given show style (0 hidden,
+  // 7 minimised without activation); -1 when it ran, 0 when it could not be started.
+  std::function<long(const std::string& command_line, int window_style)> SyncShell;
+
+  // Platform bits: bit 0 Windows NT, bit 1 Windows 95.
+  std::function<long()> GetWinPlatform;
+  // Nonzero on Windows NT with the Windows 95-style shell.
+  std::function<long()> fNTWithShell;
+
+  // Allocation unit and free bytes of the current drive (the caller makes the drive current).
+  std::function<long()> AllocUnit;
+  std::function<long()> DISKSPACEFREE;
+
+  // The long form of an existing path, written into buffer (size bytes, NUL-padded); the
+  // length of the long path, or 0 on failure.
+  std::function<long(const std::string& path, char* buffer, long size)> GetLongPathName;
+
+  // Copies count bytes.
+  std::function<void(void* destination, const void* source, long count)> lmemcpy;
+};
+
+// The process-wide table, bound to our implementation on first use.
+SetupToolkit& Toolkit();
+
+template <>
+inline SetupToolkit& TableInstance<SetupToolkit>() {
+  return Toolkit();
+}
+
+// The implementations behind the table (toolkit_*.cpp).
+namespace toolkit {
+long CreateShellFolder(const std::string& folder);
+long CreateShellLink(const std::string& folder, const std::string& link_name,
+                     const std::string& target, const std::string& arguments);
+long SelfRegisterDll(const std::string& dll_path);
+long RunToCompletion(const std::string& command_line, int window_style);
+long WinPlatform();
+long NTWithShell();
+long CurrentDriveAllocationUnit();
+long CurrentDriveFreeSpace();
+long LongPathName(const std::string& path, char* buffer, long size);
+void CopyBlock(void* destination, const void* source, long count);
+}  // namespace toolkit
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "installer/platform/windows_services.h"
+
+#include <rpc.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool ActivateWindowByTitleReal(const std::string& title) {
+  HWND window = ::FindWindowA(nullptr, title.c_str());
+  if (!window) return false;
+  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  return ::SetForegroundWindow(window) != FALSE;
+}
+
+bool StartProgramReal(const std::string& command_line) {
+  // CreateProcessA may write into the command line, so it gets a copy of its own.
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+    return false;
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+long RpcProtocolCheckReal(const std::string& protocol_sequence) {
+  std::vector<unsigned char> text(protocol_sequence.begin(), protocol_sequence.end());
+  text.push_back('\0');
+  return ::RpcNetworkIsProtseqValidA(text.data());
+}
+
+WindowsServices RealServices() {
+  WindowsServices s;
+  s.GetPrivateProfileStringA = ::GetPrivateProfileStringA;
+  s.WritePrivateProfileStringA = ::WritePrivateProfileStringA;
+  s.GetWindowsDirectoryA = ::GetWindowsDirectoryA;
+  s.GetSystemDirectoryA = ::GetSystemDirectoryA;
+  s.GetDriveTypeA = ::GetDriveTypeA;
+  s.GetShortPathNameA = ::GetShortPathNameA;
+  s.OpenFile = ::OpenFile;
+  s.GetCurrentProcessId = ::GetCurrentProcessId;
+  s.RegCreateKeyA = ::RegCreateKeyA;
+  s.RegOpenKeyA = ::RegOpenKeyA;
+  s.RegCloseKey = ::RegCloseKey;
+  s.RegDeleteKeyA = ::RegDeleteKeyA;
+  s.RegEnumKeyA = ::RegEnumKeyA;
+  s.RegQueryValueExA = ::RegQueryValueExA;
+  s.RegSetValueExA = ::RegSetValueExA;
+  s.GetFileVersionInfoSizeA = ::GetFileVersionInfoSizeA;
+  s.GetFileVersionInfoA = ::GetFileVersionInfoA;
+  s.VerQueryValueA = ::VerQueryValueA;
+  s.VerInstallFileA = ::VerInstallFileA;
+  s.RpcNetworkIsProtseqValidA = RpcProtocolCheckReal;
+  s.MessageBoxA = ::MessageBoxA;
+  s.ActivateWindowByTitle = ActivateWindowByTitleReal;
+  s.StartProgram = StartProgramReal;
+  s.ExitProcess = ::ExitProcess;
+  return s;
+}
+
+}  // namespace
+
+WindowsServices& Services() {
+  static WindowsServices services = RealServices();
+  return services;
+}
+
+void EndProgram(UINT exit_code) {
+  Services().ExitProcess(exit_code);
+  ::ExitProcess(exit_code);
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// The Windows services that the installer calls directly, behind one table.
+//
+// Every entry defaults to a thin call of the real API. A test replaces one entry for a scope
+// with platform::Replaced (seam.h), to make that service fail or answer a chosen value (a write-protected
+// file, a full disk, a message box answered by a simulated user), and the entry is put back
+// when the scope ends.
+
+#include <windows.h>
+
+#include "installer/platform/seam.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+struct WindowsServices {
+  // Profile files.
+  std::function<DWORD(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size,
+                      LPCSTR file)>
+      GetPrivateProfileStringA;
+  std::function<BOOL(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)>
+      WritePrivateProfileStringA;
+
+  // Directories, drives and paths.
+  std::function<UINT(LPSTR buffer, UINT size)> GetWindowsDirectoryA;
+  std::function<UINT(LPSTR buffer, UINT size)> GetSystemDirectoryA;
+  std::function<UINT(LPCSTR root)> GetDriveTypeA;
+  std::function<DWORD(LPCSTR path, LPSTR buffer, DWORD size)> GetShortPathNameA;
+  std::function<HFILE(LPCSTR path, LPOFSTRUCT info, UINT style)> OpenFile;
+  std::function<DWORD()> GetCurrentProcessId;
+
+  // Registry.
+  std::function<LONG(HKEY parent, LPCSTR subkey, PHKEY result)> RegCreateKeyA;
+  std::function<LONG(HKEY parent, LPCSTR subkey, PHKEY result)> RegOpenKeyA;
+  std::function<LONG(HKEY key)> RegCloseKey;
+  std::function<LONG(HKEY parent, LPCSTR subkey)> RegDeleteKeyA;
+  std::function<LONG(HKEY key, DWORD index, LPSTR name, DWORD size)> RegEnumKeyA;
+  std::function<LONG(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                     LPDWORD size)>
+      RegQueryValueExA;
+  std::function<LONG(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                     DWORD size)>
+      RegSetValueExA;
+
+  // File versions and the version installer.
+  std::function<DWORD(LPCSTR file, LPDWORD handle)> GetFileVersionInfoSizeA;
+  std::function<BOOL(LPCSTR file, DWORD handle, DWORD size, LPVOID data)> GetFileVersionInfoA;
+  std::function<BOOL(LPCVOID block, LPCSTR sub_block, LPVOID* value, PUINT size)>
+      VerQueryValueA;
+  std::function<DWORD(DWORD flags, LPSTR source_name, LPSTR dest_name, LPSTR source_dir,
+                      LPSTR dest_dir, LPSTR current_dir, LPSTR temp_name, PUINT temp_size)>
+      VerInstallFileA;
+
+  // The RPC protocol check: 0 valid, 1703 not supported, 1704 invalid.
+  std::function<long(const std::string& protocol_sequence)> RpcNetworkIsProtseqValidA;
+
+  // Windows.
+  std::function<int(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)> MessageBoxA;
+  // Brings the top-level window with this title to the front; false when there is none.
+  std::function<bool(const std::string& title)> ActivateWindowByTitle;
+
+  // Processes. Starts a command line in a normal window without waiting for it; on failure
+  // returns false and sets the Win32 error code.
+  std::function<bool(const std::string& command_line)> StartProgram;
+  // Ends the process. Every way out of the installer ends here, so a test can intercept it.
+  std::function<void(UINT exit_code)> ExitProcess;
+};
+
+// The process-wide table, filled with the real services on first use.
+WindowsServices& Services();
+
+template <>
+inline WindowsServices& TableInstance<WindowsServices>() {
+  return Services();
+}
+
+// Ends the program through the ExitProcess service. Marked noreturn: should a replaced
+// service return, the process ends here all the same.
+[[noreturn]] void EndProgram(UINT exit_code);
+
+}  // namespace platform

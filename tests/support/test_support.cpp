@@ -1,0 +1,133 @@
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string WithBackslash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+}  // namespace
+
+TempDirectory::TempDirectory(const std::string& root) {
+  std::string base = root;
+  if (base.empty()) {
+    char temp[MAX_PATH + 1] = {};
+    if (!GetTempPathA(sizeof temp, temp)) throw std::runtime_error("GetTempPathA failed");
+    base = temp;
+  }
+  base = WithBackslash(base);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string candidate = base + "t" + std::to_string(GetCurrentProcessId()) + "_" +
+                            std::to_string(++counter);
+    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+      path_ = candidate + "\\";
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a scratch directory under " + base);
+}
+
+TempDirectory::~TempDirectory() { RemoveTree(path_); }
+
+void RemoveTree(const std::string& path) {
+  std::string dir = WithBackslash(path);
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((dir + "*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string full = dir + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(full);
+      } else {
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+  }
+  RemoveDirectoryA(dir.c_str());
+}
+
+std::string WindowsPathOfUnix(const std::string& unix_path) {
+  std::string path = "Z:" + unix_path;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::string BuildOutputPath(const std::string& relative) {
+  std::string bin = EnvironmentValue("WINTEST_BIN");
+  if (bin.empty()) throw std::runtime_error("WINTEST_BIN is not set: run the test through ctest");
+  return WindowsPathOfUnix(bin + "/" + relative);
+}
+
+std::optional<std::string> ExtraDriveRoot(char letter) {
+  if (!ExtraDriveBacking(letter)) return std::nullopt;
+  return std::string(1, static_cast<char>(toupper(letter))) + ":\\";
+}
+
+std::optional<std::string> ExtraDriveBacking(char letter) {
+  std::string name = "WINTEST_DRIVE_";
+  name += static_cast<char>(toupper(letter));
+  std::string value = EnvironmentValue(name.c_str());
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+std::string FullDiskSkipReason() { return EnvironmentValue("WINTEST_FULL_DISK_SKIP"); }
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD written = 0;
+  BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != bytes.size()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+ProgramEndCatcher::ProgramEndCatcher()
+    : replaced_([](UINT code) { throw ProgramEnded{code}; }) {}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(std::deque<int> answers, int default_answer)
+    : answers_(std::move(answers)),
+      default_answer_(default_answer),
+      replaced_([this](HWND, LPCSTR text, LPCSTR title, UINT flags) {
+        shown_.push_back({text ? text : "", title ? title : "", flags});
+        if (answers_.empty()) return default_answer_;
+        int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+      }) {}
+
+}  // namespace testing_support

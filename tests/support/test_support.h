@@ -1,0 +1,83 @@
+#pragma once
+// What the Windows tests share: scratch directories, paths of build outputs and extra drives,
+// files as bytes, and the interception of the program's end and of message boxes.
+
+#include <windows.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/platform/windows_services.h"
+
+namespace testing_support {
+
+// A fresh directory (Windows path, ending with a backslash), removed with all it holds when
+// the object goes.
+class TempDirectory {
+ public:
+  // Made under root when given (a drive root such as "E:\"), else under %TEMP%.
+  explicit TempDirectory(const std::string& root = "");
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  ~TempDirectory();
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Removes a directory tree; missing is fine.
+void RemoveTree(const std::string& path);
+
+// The Windows path of a Unix path (through drive Z:, which maps the Unix root).
+std::string WindowsPathOfUnix(const std::string& unix_path);
+
+// The Windows path of a file in the build tree, such as "helperlib/insthelp.dll".
+std::string BuildOutputPath(const std::string& relative);
+
+// The root ("E:\") of an extra drive that the test asked for (DRIVES in CMake), and the Unix
+// directory behind it; empty when the test did not ask for that drive.
+std::optional<std::string> ExtraDriveRoot(char letter);
+std::optional<std::string> ExtraDriveBacking(char letter);
+// Why the full-disk drive is only a plain directory here; empty when it is a real full disk.
+std::string FullDiskSkipReason();
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Thrown in place of ending the process while a ProgramEndCatcher lives.
+struct ProgramEnded {
+  UINT exit_code;
+};
+class ProgramEndCatcher {
+ public:
+  ProgramEndCatcher();
+
+ private:
+  platform::Replaced<&platform::WindowsServices::ExitProcess> replaced_;
+};
+
+// Stands in for the user at message boxes: records every box and gives the scripted answers
+// in turn (IDOK once the script is used up, or the given default).
+struct ShownMessageBox {
+  std::string text;
+  std::string title;
+  UINT flags;
+};
+class ScriptedMessageBoxes {
+ public:
+  explicit ScriptedMessageBoxes(std::deque<int> answers = {}, int default_answer = IDOK);
+  const std::vector<ShownMessageBox>& shown() const { return shown_; }
+
+ private:
+  std::deque<int> answers_;
+  int default_answer_;
+  std::vector<ShownMessageBox> shown_;
+  platform::Replaced<&platform::WindowsServices::MessageBoxA> replaced_;
+};
+
+}  // namespace testing_support
