@@ -24,8 +24,8 @@ function(add_installer_test name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  set(env "")
   if(WIN32)
+    set(env "")
     set(winver nt40)
     if(T_WINVER)
       set(winver ${T_WINVER})
@@ -36,10 +36,14 @@ function(add_installer_test name)
       list(APPEND env "WINTEST_DRIVES=${drives}")
     endif()
     list(APPEND env "WINTEST_BIN=${CMAKE_BINARY_DIR}")
+    # The settings reach wine-run through env(1) in front of it: gtest_discover_tests would
+    # split a list of several variables given as ENVIRONMENT into separate properties.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                 env ${env} ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
+    PROPERTIES TIMEOUT 300
     TEST_PREFIX "${name}.")
 endfunction()

@@ -1,1 +1,3 @@
-# (filled in with its sources)
+if(WIN32)
+  target_sources(installer PRIVATE helper_library.cpp)
+endif()

@@ -1,22 +1,283 @@
-// Placeholder until the journal lands: logs nothing and answers failure.
 #include "installer/platform/install_log_writer.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "installer/platform/install_log_format.h"
+#include "installer/platform/win_handles.h"
+
 namespace platform {
-struct InstallLogWriter::State {};
+namespace {
+
+// Enable reads the whole existing file; a log never comes near this size, anything larger is
+// not a log and is refused rather than read into memory.
+constexpr DWORD kLargestExistingLog = 64u * 1024u * 1024u;
+
+long LastErrorOr(DWORD fallback) {
+  DWORD error = GetLastError();
+  return static_cast<long>(error != ERROR_SUCCESS ? error : fallback);
+}
+
+std::string CurrentLogTime() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  return FormatLogTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+}
+
+std::string IdText(std::uint32_t id) { return std::to_string(id); }
+
+// The answer of a logging call: no exception leaves the journal, a full memory included.
+template <typename Call>
+long Guarded(Call call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second)) {
+    return false;
+  }
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+long ReadWholeFile(HANDLE file, std::string& bytes) {
+  DWORD high = 0;
+  SetLastError(NO_ERROR);
+  DWORD size = GetFileSize(file, &high);
+  if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return LastErrorOr(ERROR_READ_FAULT);
+  if (high != 0 || size > kLargestExistingLog) return ERROR_BAD_FORMAT;
+  bytes.assign(size, '\0');
+  DWORD got = 0;
+  if (size > 0 && (!ReadFile(file, bytes.data(), size, &got, nullptr) || got != size)) {
+    return LastErrorOr(ERROR_READ_FAULT);
+  }
+  return 0;
+}
+
+// SetFilePointer, with its failure told apart from a position whose low part is all ones.
+bool MoveFilePointer(HANDLE file, DWORD method, DWORD& low, LONG& high) {
+  SetLastError(NO_ERROR);
+  low = SetFilePointer(file, static_cast<LONG>(low), &high, method);
+  return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
+}
+
+// Writes bytes at the end of the file in one WriteFile and flushes them to the disk. A write
+// or flush that fails is taken back by cutting the file to its length before, so a failed
+// record never leaves half a line for the next one to run into. Answers 0, or the error; sets
+// lost_tail when even the cut failed and the file's end is no longer known.
+long AppendAndFlush(HANDLE file, const std::string& bytes, bool& lost_tail) {
+  DWORD end_low = 0;
+  LONG end_high = 0;
+  if (!MoveFilePointer(file, FILE_END, end_low, end_high)) return LastErrorOr(ERROR_SEEK);
+  DWORD written = 0;
+  long error = 0;
+  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size()) {
+    error = LastErrorOr(ERROR_WRITE_FAULT);
+  } else if (!FlushFileBuffers(file)) {
+    error = LastErrorOr(ERROR_WRITE_FAULT);
+  }
+  if (error != 0) {
+    lost_tail = !MoveFilePointer(file, FILE_BEGIN, end_low, end_high) || !SetEndOfFile(file);
+  }
+  return error;
+}
+
+struct HeldAction {
+  std::uint32_t id;
+  std::string key;
+  std::string data;
+  // False while the BEGIN could not be written: it goes out in front of the next record, so
+  // that a caller who goes on after the failure still finds its action on record.
+  bool recorded;
+};
+
+}  // namespace
+
+struct InstallLogWriter::State {
+  UniqueFile file;               // none while logging is off
+  std::vector<HeldAction> open;  // innermost last
+  std::uint32_t next_id = 1;
+  // The error of a failed write whose bytes could not be taken back: the file's end is unknown,
+  // so nothing more is written to it until logging moves or stops.
+  long lost_tail_error = 0;
+
+  bool logging() const { return static_cast<bool>(file); }
+
+  unsigned depth() const { return static_cast<unsigned>(open.size()); }
+
+  // The BEGIN records still owed, then the given records, in one write.
+  long Write(const std::string& records) {
+    if (lost_tail_error != 0) return lost_tail_error;
+    std::string bytes;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      if (open[i].recorded) continue;
+      bytes += EncodeLogRecord(static_cast<unsigned>(i), LogRecordKind::kBegin,
+                               {IdText(open[i].id), open[i].key, open[i].data});
+    }
+    bytes += records;
+    bool lost_tail = false;
+    long error = AppendAndFlush(file.get(), bytes, lost_tail);
+    if (lost_tail) lost_tail_error = error;
+    if (error != 0) return error;
+    for (HeldAction& action : open) action.recorded = true;
+    return 0;
+  }
+
+  long CloseInnermost(LogRecordKind kind) {
+    if (!logging()) return 0;
+    if (open.empty()) return ERROR_INVALID_FUNCTION;
+    long error = Write(EncodeLogRecord(depth() - 1, kind, {IdText(open.back().id)}));
+    if (error == 0) open.pop_back();
+    return error;
+  }
+
+  long Message(LogRecordKind kind, const std::string& heading, const std::string& context,
+               const std::string& text) {
+    if (!logging()) return 0;
+    bool within = !open.empty();
+    return Write(EncodeLogRecord(depth(), kind,
+                                 {heading, within ? context : std::string(),
+                                  within ? IdText(open.back().id) : std::string(), text}));
+  }
+};
+
 InstallLogWriter::InstallLogWriter() : state_(std::make_unique<State>()) {}
 InstallLogWriter::~InstallLogWriter() = default;
-long InstallLogWriter::Enable(const std::string&) { return 1; }
-long InstallLogWriter::Disable() { return 0; }
-long InstallLogWriter::NewAction(const std::string&, const std::string&) { return 0; }
-long InstallLogWriter::CommitAction() { return 0; }
-long InstallLogWriter::AbortAction() { return 0; }
-long InstallLogWriter::AddActionNote(const std::string&) { return 0; }
-long InstallLogWriter::LogNote(const std::string&) { return 0; }
-long InstallLogWriter::LogWarning(const std::string&, const std::string&, const std::string&) { return 0; }
-long InstallLogWriter::LogError(const std::string&, const std::string&, const std::string&) { return 0; }
-bool InstallLogWriter::WithinAction() const { return false; }
+
+long InstallLogWriter::Enable(const std::string& path) {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return LastErrorOr(ERROR_OPEN_FAILED);
+    // Logging already goes to this file: nothing starts, nothing moves.
+    if (s.logging() && SameFile(s.file.get(), file.get())) return 0;
+
+    std::string existing;
+    if (long error = ReadWholeFile(file.get(), existing)) return error;
+    InstallLogContents contents = ParseInstallLog(existing);
+    // Appending to a file of another kind or version would make it neither.
+    bool starts_a_log = contents.format == LogFormat::kNoRecords && contents.sound();
+    if (contents.format != LogFormat::kSupported && !starts_a_log) return ERROR_BAD_FORMAT;
+
+    // Ids stay unique within the file: new ones start above every id it holds, and an open
+    // action whose id the file already uses for another action takes a new one.
+    if (contents.HighestActionId() == UINT32_MAX) return ERROR_BAD_FORMAT;  // no id left
+    std::uint32_t next_id = std::max(s.next_id, contents.HighestActionId() + 1);
+    std::vector<HeldAction> carried = s.open;
+    for (HeldAction& action : carried) {
+      const LogAction* same = contents.FindAction(action.id);
+      bool continues = same && same->state == LogActionState::kOpen && same->key == action.key &&
+                       same->data == action.data;
+      if (same && !continues) action.id = next_id++;
+      action.recorded = true;
+    }
+
+    std::string records;
+    if (!existing.empty() && !existing.ends_with("\r\n")) records += "\r\n";
+    if (contents.format == LogFormat::kNoRecords) {
+      records += EncodeLogRecord(
+          0, LogRecordKind::kHeader,
+          {std::to_string(kInstallLogMajorVersion), std::to_string(kInstallLogMinorVersion)});
+    }
+    records += EncodeLogRecord(0, LogRecordKind::kEnable,
+                               {path, std::to_string(GetCurrentProcessId()), CurrentLogTime()});
+    for (std::size_t i = 0; i < carried.size(); ++i) {
+      records += EncodeLogRecord(static_cast<unsigned>(i), LogRecordKind::kResume,
+                                 {IdText(carried[i].id), carried[i].key, carried[i].data});
+    }
+    bool lost_tail = false;
+    if (long error = AppendAndFlush(file.get(), records, lost_tail)) return error;
+
+    long moved = 0;
+    if (s.logging()) moved = s.Write(EncodeLogRecord(0, LogRecordKind::kMoved, {path}));
+    s.file = std::move(file);
+    s.open = std::move(carried);
+    s.next_id = next_id;
+    s.lost_tail_error = 0;
+    return moved;
+  });
+}
+
+long InstallLogWriter::Disable() {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    if (!s.logging()) return 0;
+    long error = s.Write(EncodeLogRecord(0, LogRecordKind::kDisable, {CurrentLogTime()}));
+    s.file.reset();
+    s.open.clear();
+    s.lost_tail_error = 0;
+    return error;
+  });
+}
+
+long InstallLogWriter::NewAction(const std::string& key, const std::string& data) {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    if (!s.logging()) return 0;
+    HeldAction action{s.next_id++, key, data, false};
+    std::string begin =
+        EncodeLogRecord(s.depth(), LogRecordKind::kBegin, {IdText(action.id), key, data});
+    long error = s.Write(begin);
+    action.recorded = error == 0;
+    s.open.push_back(std::move(action));
+    return error;
+  });
+}
+
+long InstallLogWriter::CommitAction() {
+  return Guarded([&] { return state_->CloseInnermost(LogRecordKind::kCommit); });
+}
+
+long InstallLogWriter::AbortAction() {
+  return Guarded([&] { return state_->CloseInnermost(LogRecordKind::kAbort); });
+}
+
+long InstallLogWriter::AddActionNote(const std::string& text) {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    if (!s.logging()) return 0;
+    if (s.open.empty()) return ERROR_INVALID_FUNCTION;
+    return s.Write(
+        EncodeLogRecord(s.depth(), LogRecordKind::kActionNote, {IdText(s.open.back().id), text}));
+  });
+}
+
+long InstallLogWriter::LogNote(const std::string& text) {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    if (!s.logging()) return 0;
+    return s.Write(EncodeLogRecord(s.depth(), LogRecordKind::kNote, {text}));
+  });
+}
+
+long InstallLogWriter::LogWarning(const std::string& heading, const std::string& context,
+                                  const std::string& text) {
+  return Guarded([&] { return state_->Message(LogRecordKind::kWarning, heading, context, text); });
+}
+
+long InstallLogWriter::LogError(const std::string& heading, const std::string& context,
+                                const std::string& text) {
+  return Guarded([&] { return state_->Message(LogRecordKind::kError, heading, context, text); });
+}
+
+bool InstallLogWriter::WithinAction() const { return !state_->open.empty(); }
+
 InstallLogWriter& ProcessInstallLog() {
   static InstallLogWriter writer;
   return writer;
 }
+
 }  // namespace platform

@@ -7,6 +7,10 @@
 // replace one entry for a scope with platform::Replaced (seam.h). Texts are ANSI; results are
 // 32-bit integers with the meanings given below.
 
+// windows.h first: it defines GetLongPathName as a macro, and every user of this table must
+// see the same member name.
+#include <windows.h>
+
 #include <functional>
 #include <string>
 
@@ -56,6 +60,8 @@ struct SetupToolkit {
   std::function<long()> fNTWithShell;
 
   // Allocation unit and free bytes of the current drive (the caller makes the drive current).
+  // 0 when the drive cannot be asked; after an answer the last error is ERROR_SUCCESS, which
+  // tells a full disk's 0 from a failure.
   std::function<long()> AllocUnit;
   std::function<long()> DISKSPACEFREE;
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <ole2.h>
 
 #include <utility>
 
@@ -84,6 +85,12 @@ struct GlobalMemoryTraits {
   static void Close(HGLOBAL g) { ::GlobalFree(g); }
 };
 
+struct SidTraits {  // a SID made by AllocateAndInitializeSid
+  static PSID Invalid() { return nullptr; }
+  static bool IsValid(PSID sid) { return sid != nullptr; }
+  static void Close(PSID sid) { ::FreeSid(sid); }
+};
+
 using UniqueFile = UniqueOwner<HANDLE, FileHandleTraits>;
 using UniqueKernelHandle = UniqueOwner<HANDLE, KernelHandleTraits>;
 using UniqueFind = UniqueOwner<HANDLE, FindHandleTraits>;
@@ -92,6 +99,7 @@ using UniqueLibrary = UniqueOwner<HMODULE, LibraryTraits>;
 using UniqueWindow = UniqueOwner<HWND, WindowTraits>;
 using UniqueGdiObject = UniqueOwner<HGDIOBJ, GdiObjectTraits>;
 using UniqueGlobal = UniqueOwner<HGLOBAL, GlobalMemoryTraits>;
+using UniqueSid = UniqueOwner<PSID, SidTraits>;
 
 // A COM interface pointer, released when it goes out of scope.
 template <typename Interface>
@@ -117,14 +125,16 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
-// COM initialised for the scope; uninitialised only when this scope initialised it.
-class ScopedComInit {
+// COM or OLE initialised for the scope. Every successful initialisation, S_FALSE (already
+// initialised on this thread) included, is paired with its uninitialisation.
+template <HRESULT(WINAPI* Initialize)(LPVOID), void(WINAPI* Uninitialize)()>
+class ScopedInitialization {
  public:
-  ScopedComInit() : result_(::CoInitialize(nullptr)) {}
-  ScopedComInit(const ScopedComInit&) = delete;
-  ScopedComInit& operator=(const ScopedComInit&) = delete;
-  ~ScopedComInit() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
+  ScopedInitialization() : result_(Initialize(nullptr)) {}
+  ScopedInitialization(const ScopedInitialization&) = delete;
+  ScopedInitialization& operator=(const ScopedInitialization&) = delete;
+  ~ScopedInitialization() {
+    if (SUCCEEDED(result_)) Uninitialize();
   }
   bool ok() const { return SUCCEEDED(result_); }
   HRESULT result() const { return result_; }
@@ -132,5 +142,8 @@ class ScopedComInit {
  private:
   HRESULT result_;
 };
+
+using ScopedComInit = ScopedInitialization<::CoInitialize, ::CoUninitialize>;
+using ScopedOleInit = ScopedInitialization<::OleInitialize, ::OleUninitialize>;
 
 }  // namespace platform

@@ -61,6 +61,7 @@ WindowsServices RealServices() {
   s.RpcNetworkIsProtseqValidA = RpcProtocolCheckReal;
   s.MessageBoxA = ::MessageBoxA;
   s.ActivateWindowByTitle = ActivateWindowByTitleReal;
+  s.GetCommandLineA = [] { return std::string(::GetCommandLineA()); };
   s.StartProgram = StartProgramReal;
   s.ExitProcess = ::ExitProcess;
   return s;

@@ -62,6 +62,9 @@ struct WindowsServices {
   // Brings the top-level window with this title to the front; false when there is none.
   std::function<bool(const std::string& title)> ActivateWindowByTitle;
 
+  // The process's own command line, program name included.
+  std::function<std::string()> GetCommandLineA;
+
   // Processes. Starts a command line in a normal window without waiting for it; on failure
   // returns false and sets the Win32 error code.
   std::function<bool(const std::string& command_line)> StartProgram;

@@ -35,7 +35,7 @@ void RemoveTree(const std::string& path);
 // The Windows path of a Unix path (through drive Z:, which maps the Unix root).
 std::string WindowsPathOfUnix(const std::string& unix_path);
 
-// The Windows path of a file in the build tree, such as "helperlib/insthelp.dll".
+// The Windows path of a file in the build tree, such as "bin/insthelp.dll".
 std::string BuildOutputPath(const std::string& relative);
 
 // The root ("E:\") of an extra drive that the test asked for (DRIVES in CMake), and the Unix

@@ -1,0 +1,140 @@
+// Folders and links in the user's Start menu Programs folder.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/platform/setup_toolkit.h"
+#include "installer/platform/win_handles.h"
+
+namespace platform::toolkit {
+namespace {
+
+// An item identifier list from the shell, freed with the shell's allocator.
+class ShellItemList {
+ public:
+  ShellItemList() = default;
+  ShellItemList(const ShellItemList&) = delete;
+  ShellItemList& operator=(const ShellItemList&) = delete;
+  ~ShellItemList() {
+    if (!list_) return;
+    ComPtr<IMalloc> allocator;
+    if (SUCCEEDED(SHGetMalloc(reinterpret_cast<IMalloc**>(allocator.put_void()))))
+      allocator->Free(list_);
+  }
+  LPITEMIDLIST get() const { return list_; }
+  LPITEMIDLIST* put() { return &list_; }
+
+ private:
+  LPITEMIDLIST list_ = nullptr;
+};
+
+// The user's Start menu Programs folder, without a trailing backslash; empty when the shell
+// cannot say. Windows NT 4.0's shell32 has no SHGetSpecialFolderPathA, hence the item list.
+std::string ProgramsFolder() {
+  ShellItemList list;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, list.put())) || !list.get())
+    return "";
+  char path[MAX_PATH + 1] = {};
+  if (!SHGetPathFromIDListA(list.get(), path)) return "";
+  return path;
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A name that stays where it is put: no drive, no separator, not "." or "..".
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string::npos;
+}
+
+// The levels of a folder name below Programs ("A\B" gives A, B), or nothing for a name that
+// would lead out of Programs. Empty levels ("A\\B", a trailing backslash) are passed over.
+std::optional<std::vector<std::string>> FolderLevels(const std::string& folder) {
+  if (!folder.empty() && (folder[0] == '\\' || folder[0] == '/')) return std::nullopt;
+  std::vector<std::string> levels;
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find_first_of("\\/", start);
+    if (end == std::string::npos) end = folder.size();
+    std::string level = folder.substr(start, end - start);
+    if (!level.empty()) {
+      if (!IsPlainName(level)) return std::nullopt;
+      levels.push_back(level);
+    }
+    start = end + 1;
+  }
+  return levels;
+}
+
+// The full path of a folder below Programs, or empty when there is none.
+std::string ProgramsSubfolder(const std::vector<std::string>& levels) {
+  std::string path = ProgramsFolder();
+  if (path.empty()) return "";
+  for (const auto& level : levels) path += '\\' + level;
+  return path;
+}
+
+// The directory a link's program starts in: the target's own ("C:\" for a program in a root).
+std::string DirectoryOfTarget(const std::string& target) {
+  size_t last = target.find_last_of("\\/");
+  if (last == std::string::npos) return "";
+  std::string directory = target.substr(0, last);
+  if (directory.size() == 2 && directory[1] == ':') directory += '\\';
+  return directory;
+}
+
+std::wstring WideText(const std::string& text) {
+  int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  if (length <= 0) return L"";
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  if (MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length) != length) return L"";
+  wide.resize(static_cast<size_t>(length - 1));
+  return wide;
+}
+
+}  // namespace
+
+long CreateShellFolder(const std::string& folder) {
+  ScopedComInit com;
+  auto levels = FolderLevels(folder);
+  if (!levels) return 0;
+  std::string path = ProgramsFolder();
+  if (path.empty()) return 0;
+  for (const auto& level : *levels) {
+    path += '\\' + level;
+    if (!CreateDirectoryA(path.c_str(), nullptr) && !IsDirectory(path)) return 0;
+  }
+  return IsDirectory(path) ? 1 : 0;
+}
+
+long CreateShellLink(const std::string& folder, const std::string& link_name,
+                     const std::string& target, const std::string& arguments) {
+  ScopedComInit com;
+  auto levels = FolderLevels(folder);
+  if (!levels || !IsPlainName(link_name) || target.empty()) return 0;
+  std::string directory = ProgramsSubfolder(*levels);
+  if (directory.empty()) return 0;
+  std::wstring link_path = WideText(directory + '\\' + link_name + ".lnk");
+  if (link_path.empty()) return 0;
+
+  ComPtr<IShellLinkA> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              link.put_void())))
+    return 0;
+  if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetArguments(arguments.c_str())))
+    return 0;
+  std::string working_directory = DirectoryOfTarget(target);
+  if (!working_directory.empty() && FAILED(link->SetWorkingDirectory(working_directory.c_str())))
+    return 0;
+  ComPtr<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) return 0;
+  return SUCCEEDED(file->Save(link_path.c_str(), TRUE)) ? 1 : 0;
+}
+
+}  // namespace platform::toolkit

@@ -1,0 +1,41 @@
+#pragma once
+// Reading single values of profile (INI) files, the setup information file above all, and
+// merging the entries of one profile file into another.
+
+#include <string>
+
+namespace setupinfo {
+
+// Sections and keys of the setup information file "SETUP.LST". The numbered keys are these
+// names followed by 1, 2, ...; each list ends at the first missing number.
+inline constexpr char kSetupSection[] = "Setup";
+inline constexpr char kTitleKey[] = "Title";
+inline constexpr char kAppExeKey[] = "AppExe";
+inline constexpr char kDefaultDirKey[] = "DefaultDir";
+inline constexpr char kAppPathKey[] = "AppPath";
+inline constexpr char kProtocolKey[] = "Protocol";  // in the Setup section
+// The file sections: "Files" always, the others as the chosen options ask.
+inline constexpr char kFilesSection[] = "Files";
+inline constexpr char kFullSection[] = "Full";
+inline constexpr char kPersonalSection[] = "Personal";
+inline constexpr char kRivuVurSection[] = "RivuVur";
+inline constexpr char kFileKey[] = "File";      // in the file sections
+inline constexpr char kRemoteKey[] = "Remote";  // in the file sections
+
+// Values are read through a buffer of this many characters, so at most one fewer are seen.
+inline constexpr int kIniValueBufferSize = 255;
+
+// The value of the key in the section of the profile file, cut to 254 characters, without
+// trailing blanks. Never fails: a missing file, section or key gives empty text, as does an
+// empty value.
+std::string ReadIniValue(const std::string& file, const std::string& section,
+                         const std::string& key);
+
+// Adds to the target every key=value entry of the merge file for which the target has no
+// value yet; when the target does not exist, copies the merge file to it byte for byte.
+// A missing merge file ("Merge file does not exist", titled "Bug") and a failure to read or
+// write ("Cannot Merge Ini Entries", titled "Setup") are shown in a plain message box; entries
+// written before a failure stay. Never fails to its caller.
+void MergeIniFile(const std::string& target, const std::string& merge_file);
+
+}  // namespace setupinfo
