@@ -45,4 +45,16 @@ std::optional<CommandLineValues> SplitCommandLine(std::string line) {
   return values;
 }
 
+std::string SkipProgramName(const std::string& full_command_line) {
+  std::size_t end;
+  if (!full_command_line.empty() && full_command_line.front() == '"') {
+    end = full_command_line.find('"', 1);
+    end = end == std::string::npos ? full_command_line.size() : end + 1;
+  } else {
+    end = std::min(full_command_line.find_first_of(" \t"), full_command_line.size());
+  }
+  std::size_t rest = full_command_line.find_first_not_of(" \t", end);
+  return rest == std::string::npos ? "" : full_command_line.substr(rest);
+}
+
 }  // namespace driver

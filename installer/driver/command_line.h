@@ -23,4 +23,8 @@ struct CommandLineValues {
 // The first three tokens; no value when one of them is missing or empty.
 std::optional<CommandLineValues> SplitCommandLine(std::string line);
 
+// A process's full command line without the program's name (quoted or up to the first blank
+// or tab) and the blanks after it.
+std::string SkipProgramName(const std::string& full_command_line);
+
 }  // namespace driver

@@ -1,0 +1,48 @@
+#include "installer/driver/background_form.h"
+
+#include "installer/driver/main_sequence.h"
+#include "installer/driver/setup.h"
+#include "installer/messages/dialogs.h"
+
+namespace driver {
+namespace {
+
+forms::FormDescription BackgroundDesign() {
+  forms::FormDescription design;
+  design.name = "frmSetup";
+  design.caption = "Setup";
+  design.borderless = true;
+  design.maximised = true;
+  design.show_in_taskbar = false;
+  design.back_colour = RGB(0, 0, 0x40);  // &H00400000&, dark blue
+  return design;
+}
+
+}  // namespace
+
+BackgroundForm::BackgroundForm(Setup& setup) : forms::Form(BackgroundDesign()), setup_(setup) {}
+
+void BackgroundForm::OnLoad() { RunMainSequence(setup_, *this); }
+
+void BackgroundForm::ShowBackground() {
+  SetCaption(setup_.driver.setup_title);
+  Show();
+  PaintBackground();
+  Refresh();
+}
+
+void BackgroundForm::PaintBackground() {}
+
+void BackgroundForm::ShowWelcomeDialog() { messages::ShowWelcome(setup_); }
+
+void BackgroundForm::AskForDirectory(const std::string& mode) {
+  Tag = mode;
+  messages::ShowPathDialog(setup_);
+  if (mode == "S") {
+    setup_.driver.source_directory = Tag;
+  } else if (setup_.driver.dialog_result == 1) {
+    setup_.driver.destination_directory = Tag;
+  }
+}
+
+}  // namespace driver

@@ -1,0 +1,34 @@
+#pragma once
+// frmSetup, the full-screen background behind every dialog. Its Load event runs the main
+// sequence.
+
+#include <string>
+
+#include "installer/platform/forms.h"
+
+struct Setup;
+
+namespace driver {
+
+class BackgroundForm : public forms::Form {
+ public:
+  explicit BackgroundForm(Setup& setup);
+
+  // Caption := setup title; show the form; paint it; refresh it.
+  void ShowBackground();
+  // The gradient and the shadowed title come with the background's own drawing; until then
+  // the form shows its plain background colour.
+  void PaintBackground();
+  void ShowWelcomeDialog();
+  // Puts the mode in the Tag, shows the path dialog, and takes the chosen path from the Tag:
+  // always for mode "S" (the source directory), for other modes only when the user confirmed.
+  void AskForDirectory(const std::string& mode);
+
+ protected:
+  void OnLoad() override;
+
+ private:
+  Setup& setup_;
+};
+
+}  // namespace driver

@@ -1,0 +1,30 @@
+#include "installer/driver/sequence_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace driver {
+
+std::string GroupFileName(const std::string& exe_or_title) {
+  std::size_t dot = exe_or_title.find('.');
+  if (dot == std::string::npos) return "GRP";
+  return exe_or_title.substr(0, dot + 1) + "GRP";
+}
+
+std::vector<std::string> SplitGroupList(std::string buffer) {
+  std::vector<std::string> names;
+  for (std::size_t cr; (cr = buffer.find('\r')) != std::string::npos;) {
+    names.push_back(buffer.substr(0, cr));
+    buffer.erase(0, std::min(cr + 2, buffer.size()));
+  }
+  return names;
+}
+
+bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
+  auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
+}  // namespace driver

@@ -1,0 +1,11 @@
+#include "installer/fileinstall/file_install.h"
+
+namespace fileinstall {
+
+void EnsureDirectoryPath(Setup&, const std::string&, bool) {}
+void InstallFileSection(Setup&, const std::string&) {}
+void ShowCopyDialog(Setup&) {}
+void HideCopyDialog(Setup&) {}
+void UpdateProgressBar(Setup&, double, bool) {}
+
+}  // namespace fileinstall

@@ -1,0 +1,25 @@
+#pragma once
+// Installing the files of the chosen sections, and the copy progress dialog.
+
+#include <string>
+
+struct Setup;
+
+namespace fileinstall {
+
+// Where the copy engine put the files that later steps look for; each empty when not
+// installed.
+struct FileInstallState {
+  std::string application_directory;
+  std::string automation_manager_path;
+  std::string connection_manager_path;
+};
+
+// Stages of the copy phase; until the copy engine is built they change nothing.
+void EnsureDirectoryPath(Setup& setup, const std::string& directory, bool offer_ignore);
+void InstallFileSection(Setup& setup, const std::string& section);
+void ShowCopyDialog(Setup& setup);
+void HideCopyDialog(Setup& setup);
+void UpdateProgressBar(Setup& setup, double fraction, bool redraw);
+
+}  // namespace fileinstall

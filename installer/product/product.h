@@ -1,0 +1,26 @@
+#pragma once
+// The product's options dialog, settings files, merge file and extra icons.
+
+#include <string>
+
+struct Setup;
+
+namespace product {
+
+// The component options of the options dialog. The dialog is not built yet, so no box is
+// checked and only the "Files" section is installed.
+struct ProductState {
+  bool check_full = false;
+  bool check_personal = false;
+  bool check_rivuvur = false;
+};
+
+// Stages of the product's own steps; until they are built they change nothing (the options
+// dialog leaves the values as they were).
+void LoadDocumentDirectory(Setup& setup);
+void RunOptionsDialog(Setup& setup);
+void InstallAutomakerSettings(Setup& setup);
+void CreateProductIcons(Setup& setup);
+void SaveProductSettings(Setup& setup);
+
+}  // namespace product

@@ -1,0 +1,7 @@
+#include "installer/registration/registration.h"
+
+namespace registration {
+
+void RegisterDeferredFiles(Setup&) {}
+
+}  // namespace registration

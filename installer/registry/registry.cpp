@@ -1,0 +1,7 @@
+#include "installer/registry/registry.h"
+
+namespace registry {
+
+void RegisterAppPath(Setup&, const std::string&, const std::string&, const std::string&) {}
+
+}  // namespace registry

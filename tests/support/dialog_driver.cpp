@@ -1,0 +1,198 @@
+// Runs a Windows program to its end the way a person at the screen would: every message box
+// it shows is read (title and text), written to standard output, and answered (with the next
+// scripted answer, else its default button). Prints the program's exit code last and exits
+// with it.
+//
+// Usage: dialog_driver [--setup-lst FILE] [--create FILE]... [--answer ID]... -- PROGRAM [ARGS...]
+//   --setup-lst FILE  copy FILE to the Windows directory as SETUP.LST first
+//   --create FILE     create FILE (empty) first, with its directory
+//   --answer ID       answer the next box with this button id (1 OK, 2 Cancel, 4 Retry, 6 Yes...)
+//   --print-file FILE after the program has ended, print FILE (such as the install log)
+
+#include <windows.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Search {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialogOfProcess(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<Search*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char class_name[64] = {};
+  GetClassNameA(window, class_name, sizeof class_name);
+  if (owner == search->process_id && std::string(class_name) == "#32770" &&
+      IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::string WindowText(HWND window) {
+  int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The message text of a message box is its static control with id 0xFFFF.
+std::string MessageText(HWND box) {
+  HWND text = GetDlgItem(box, 0xFFFF);
+  return text ? WindowText(text) : "";
+}
+
+std::string OneLine(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') continue;
+    else out += c;
+  }
+  return out;
+}
+
+// The button a person pressing Enter would press: the one drawn as the default.
+int DefaultButtonOf(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char class_name[16] = {};
+    GetClassNameA(child, class_name, sizeof class_name);
+    if (lstrcmpiA(class_name, "Button") == 0 &&
+        (GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
+      return GetDlgCtrlID(child);
+  }
+  return IDOK;
+}
+
+bool CopyToWindowsDirectory(const std::string& file) {
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, sizeof windows);
+  std::string target = std::string(windows) + "\\SETUP.LST";
+  return CopyFileA(file.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+bool CreateEmptyFile(const std::string& path) {
+  for (std::size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
+    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+void PrintFile(const std::string& path) {
+  std::printf("--- %s\n", path.c_str());
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::printf("(cannot be opened: error %lu)\n", GetLastError());
+    return;
+  }
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
+    std::fwrite(block, 1, got, stdout);
+  CloseHandle(file);
+  std::printf("---\n");
+}
+
+std::string Quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  return "\"" + argument + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::deque<int> answers;
+  std::vector<std::string> files_to_print;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option == "--") break;
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "dialog_driver: %s needs a value\n", option.c_str());
+      return 2;
+    }
+    std::string value = argv[++i];
+    if (option == "--setup-lst") {
+      if (!CopyToWindowsDirectory(value)) {
+        std::fprintf(stderr, "dialog_driver: cannot copy %s to the Windows directory\n", value.c_str());
+        return 2;
+      }
+    } else if (option == "--create") {
+      if (!CreateEmptyFile(value)) {
+        std::fprintf(stderr, "dialog_driver: cannot create %s\n", value.c_str());
+        return 2;
+      }
+    } else if (option == "--print-file") {
+      files_to_print.push_back(value);
+    } else if (option == "--answer") {
+      answers.push_back(std::atoi(value.c_str()));
+    } else {
+      std::fprintf(stderr, "dialog_driver: unknown option %s\n", option.c_str());
+      return 2;
+    }
+  }
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "usage: dialog_driver [options] -- PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  // The program's own arguments are passed as given after its name, without quoting them
+  // again, so that a test can hand it exactly the command line it wants to check.
+  std::string program = Quoted(argv[i + 1]);
+  std::string arguments;
+  for (int a = i + 2; a < argc; ++a) arguments += std::string(" ") + argv[a];
+  std::vector<char> line(program.begin(), program.end());
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  line.push_back('\0');
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::fprintf(stderr, "dialog_driver: cannot start %s (error %lu)\n", argv[i + 1], GetLastError());
+    return 2;
+  }
+  CloseHandle(process.hThread);
+
+  const DWORD kTimeoutMs = 120000;
+  DWORD started = GetTickCount();
+  while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    if (GetTickCount() - started > kTimeoutMs) {
+      std::printf("dialog_driver: the program did not end in time; killed\n");
+      TerminateProcess(process.hProcess, 99);
+      break;
+    }
+    Search search{process.dwProcessId, nullptr};
+    EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) continue;
+    Sleep(200);  // let the box finish drawing
+    int button = answers.empty() ? DefaultButtonOf(search.found) : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    std::printf("box: [%s] %s -> %d\n", OneLine(WindowText(search.found)).c_str(),
+                OneLine(MessageText(search.found)).c_str(), button);
+    std::fflush(stdout);
+    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    // The next box is looked for once this one has gone (a new box may reuse its handle).
+    for (int wait = 0; wait < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++wait)
+      Sleep(50);
+  }
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process.hProcess, &exit_code);
+  CloseHandle(process.hProcess);
+  for (const std::string& file : files_to_print) PrintFile(file);
+  std::printf("exit code: %lu\n", exit_code);
+  return static_cast<int>(exit_code);
+}
