@@ -7,7 +7,9 @@ struct Setup;
 
 namespace diskspace {
 
-struct DiskSpaceState {};
+struct DiskSpaceState {
+  std::string temporary_directory;  // from TMP or TEMP, ends with a backslash
+};
 
 // Stages of the disk-space phase. Until the calculation is built they compute nothing, and
 // the review answers as a person pressing Install Now would.

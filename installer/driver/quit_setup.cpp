@@ -1,24 +1,148 @@
 #include "installer/driver/quit_setup.h"
 
+#include <windows.h>
+
+#include <exception>
+
 #include "installer/driver/setup.h"
 #include "installer/installlog/install_log.h"
+#include "installer/installlog/removal_command.h"
+#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/windows_services.h"
 
 namespace driver {
+namespace {
+
+constexpr char kAutomakerMergeFile[] = "trautomk.app";
+constexpr char kScratchFileName[] = "SETUPTMP.CCT";
+constexpr int kExitConfirmation = 411;
+constexpr int kInterrupted = 412;
+constexpr int kRunAgainLater = 413;
+constexpr int kNotComplete = 414;
+constexpr int kNotCorrectlyInstalled = 415;
+constexpr int kQuitThisSetup = 416;
+constexpr int kCompleted = 417;
+constexpr int kNotCompleted = 418;
+constexpr int kCannotStartRemoval = 2013;
+constexpr int kStartingRemoval = 2014;
+constexpr UINT kYesNoQuestionSecondDefault = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;  // 292
+
+// Every failure inside the exit routine is ignored and the next step runs.
+template <typename Step>
+void Ignoring(Step&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+std::string SystemErrorText(DWORD error) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string result = length ? std::string(text, length) : "Windows error " + std::to_string(error);
+  if (text) LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+    result.pop_back();
+  return result;
+}
+
+// True when the user confirms leaving; codes other than 3 and 4 need no confirmation.
+bool ConfirmLeaving(Setup& setup, int code) {
+  const std::string& twice = setup.messages.two_line_feeds;
+  if (code == kExitUserQuit)
+    return messages::ShowLoggedWarning(setup, messages::LoadMessage(kExitConfirmation),
+                                       kYesNoQuestionSecondDefault,
+                                       setup.driver.setup_title) != IDNO;
+  if (code == kExitAbort)
+    return messages::ShowLoggedWarning(
+               setup,
+               messages::LoadMessage(kNotComplete) + twice +
+                   messages::LoadMessage(kNotCorrectlyInstalled) + twice +
+                   messages::LoadMessage(kQuitThisSetup),
+               kYesNoQuestionSecondDefault, setup.messages.message_title) != IDNO;
+  return true;
+}
+
+void ShowClosingMessage(Setup& setup, int code) {
+  const messages::MessagePairs title{{"|1", setup.driver.application_title}};
+  switch (code) {
+    case kExitSilent:
+      return;
+    case kExitSuccess:
+      messages::ShowMessageBox(messages::LoadMessage(kCompleted, title), 0, setup.driver.setup_title);
+      return;
+    case kExitFailure:
+      messages::ShowLoggedMessage(setup, messages::LoadMessage(kNotCompleted, title),
+                                  MB_OK | MB_ICONSTOP, setup.driver.setup_title);
+      return;
+    default:
+      messages::ShowLoggedWarning(setup,
+                                  messages::LoadMessage(kInterrupted, title) +
+                                      setup.messages.two_line_feeds +
+                                      messages::LoadMessage(kRunAgainLater, title),
+                                  MB_OK | MB_ICONSTOP, setup.driver.setup_title);
+  }
+}
+
+// The removal program undoes what the temporary log records; it waits for this process to end.
+void StartRemovalProgram(Setup& setup, int code) {
+  messages::ShowMessageBox(messages::LoadMessage(kStartingRemoval), MB_OK | MB_ICONINFORMATION,
+                           setup.driver.setup_title);
+  std::string failure;
+  try {
+    std::string line = installlog::RemovalCommandLine(setup.driver.removal_program_path,
+                                                      setup.driver.temporary_log_path,
+                                                      installlog::RemovalErrorLevel(code), true);
+    if (!platform::Services().StartProgram(line)) failure = SystemErrorText(GetLastError());
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (failure.empty()) return;
+  messages::ShowLoggedMessage(
+      setup, failure + setup.messages.two_line_feeds + messages::LoadMessage(kCannotStartRemoval),
+      MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+}
+
+}  // namespace
 
 void QuitSetup(Setup& setup, forms::Form* window, int code) {
-  // The confirmations of codes 3 and 4, the closing messages and the start of the removal
-  // program come with the exit routine's own work; until then the routine closes the log and
-  // ends with the code.
-  try {
+  DriverState& state = setup.driver;
+  Ignoring([&] {
+    if (!state.destination_directory.empty())
+      DeleteFileA((state.destination_directory + kAutomakerMergeFile).c_str());
+  });
+  bool leave = true;
+  Ignoring([&] { leave = ConfirmLeaving(setup, code); });
+  if (!leave) return;
+
+  Ignoring([&] {
     while (installlog::IsWithinLogAction()) installlog::AbortLogAction(setup);
+  });
+  Ignoring([&] {
+    fileinstall::FileInstallState& files = setup.files;
+    if (!files.temporary_name.empty()) DeleteFileA(files.temporary_name.c_str());
+    if (files.assembly_file) {
+      files.assembly_file.reset();
+      DeleteFileA((setup.disk.temporary_directory + kScratchFileName).c_str());
+    }
+  });
+  Ignoring([&] {
     if (window && window != setup.background) window->Unload();
-    installlog::DisableInstallLog(setup);
-  } catch (const std::exception&) {
-    // Every failure on the way out is swallowed: the program ends all the same.
-  }
-  if (setup.background) setup.background->Unload();
+  });
+  Ignoring([&] {
+    if (setup.background) setup.background->Refresh();
+  });
+  Ignoring([&] { ShowClosingMessage(setup, code); });
+  Ignoring([&] { installlog::DisableInstallLog(setup); });
+  Ignoring([&] {
+    if (code != kExitSuccess && !state.removal_program_path.empty()) StartRemovalProgram(setup, code);
+  });
+  Ignoring([&] {
+    if (setup.background) setup.background->Unload();
+  });
   platform::EndProgram(static_cast<UINT>(code));
 }
 

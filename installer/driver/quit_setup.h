@@ -9,16 +9,19 @@ class Form;
 namespace driver {
 
 enum ExitCode : int {
-  kExitUserQuit = 3,
-  kExitAbort = 4,
-  kExitFailure = 5,
+  kExitUserQuit = 3,  // the user asked to leave; confirmed first
+  kExitAbort = 4,     // the user chose to abort after a failure; confirmed first
+  kExitFailure = 5,   // the installation cannot go on
   kExitSuccess = 6,
   kExitSilent = 7,
 };
 
-// Ends the installation with the exit code: closes what is open in the install log, stops
-// logging, unloads the window (unless it is the background form) and ends the process with
-// the code.
+// Ends the installation with the exit code: asks the user to confirm codes 3 and 4 (and
+// returns when the user declines), aborts the open install log actions, removes the scratch
+// files, unloads the window (unless it is the background form), tells the user how the
+// installation ended, stops logging, starts the removal program on the temporary log unless
+// the installation succeeded, and ends the process with the code. Every failure inside is
+// ignored; only a removal program that cannot be started is reported.
 void QuitSetup(Setup& setup, forms::Form* window, int code);
 
 }  // namespace driver

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "installer/platform/win_handles.h"
+
 struct Setup;
 
 namespace fileinstall {
@@ -13,6 +15,10 @@ struct FileInstallState {
   std::string application_directory;
   std::string automation_manager_path;
   std::string connection_manager_path;
+  // The temporary file that the version installer may leave behind; empty when none.
+  std::string temporary_name;
+  // The scratch file in the temporary directory in which split files are joined, while open.
+  platform::UniqueFile assembly_file;
 };
 
 // Stages of the copy phase; until the copy engine is built they change nothing.

@@ -6,8 +6,10 @@
 // Usage: dialog_driver [--setup-lst FILE] [--create FILE]... [--answer ID]... -- PROGRAM [ARGS...]
 //   --setup-lst FILE  copy FILE to the Windows directory as SETUP.LST first
 //   --create FILE     create FILE (empty) first, with its directory
+//   --copy FROM=TO    copy the file FROM to TO first, making TO's directory
 //   --answer ID       answer the next box with this button id (1 OK, 2 Cancel, 4 Retry, 6 Yes...)
-//   --print-file FILE after the program has ended, print FILE (such as the install log)
+//   --print-file FILE once the program and every program it started have ended, print FILE
+//                     (such as the install log)
 
 #include <windows.h>
 
@@ -90,6 +92,20 @@ bool CreateEmptyFile(const std::string& path) {
   return true;
 }
 
+// Waits, a minute at most, until no program of the job runs any more.
+void WaitForTheRestOfTheJob(HANDLE job) {
+  if (!job) return;
+  for (int wait = 0; wait < 600; ++wait) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                   nullptr) ||
+        info.ActiveProcesses == 0)
+      break;
+    Sleep(100);
+  }
+  CloseHandle(job);
+}
+
 void PrintFile(const std::string& path) {
   std::printf("--- %s\n", path.c_str());
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -99,11 +115,12 @@ void PrintFile(const std::string& path) {
     return;
   }
   char block[4096];
+  char last = '\n';
   DWORD got = 0;
   while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
-    std::fwrite(block, 1, got, stdout);
+    std::fwrite(block, 1, got, stdout), last = block[got - 1];
   CloseHandle(file);
-  std::printf("---\n");
+  std::printf(last == '\n' ? "---\n" : "\n---\n");
 }
 
 std::string Quoted(const std::string& argument) {
@@ -135,6 +152,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dialog_driver: cannot create %s\n", value.c_str());
         return 2;
       }
+    } else if (option == "--copy") {
+      std::size_t equals = value.find('=');
+      if (equals == std::string::npos || !CreateEmptyFile(value.substr(equals + 1)) ||
+          !CopyFileA(value.substr(0, equals).c_str(), value.substr(equals + 1).c_str(), FALSE)) {
+        std::fprintf(stderr, "dialog_driver: cannot copy %s\n", value.c_str());
+        return 2;
+      }
     } else if (option == "--print-file") {
       files_to_print.push_back(value);
     } else if (option == "--answer") {
@@ -157,14 +181,19 @@ int main(int argc, char** argv) {
   line.insert(line.end(), arguments.begin(), arguments.end());
   line.push_back('\0');
 
+  // The program runs in a job, so that the programs it starts (the removal program, which
+  // outlives the installer) are waited for before the files are printed.
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                      nullptr, &startup, &process)) {
     std::fprintf(stderr, "dialog_driver: cannot start %s (error %lu)\n", argv[i + 1], GetLastError());
     return 2;
   }
+  if (job) AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
 
   const DWORD kTimeoutMs = 120000;
@@ -192,6 +221,7 @@ int main(int argc, char** argv) {
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
   CloseHandle(process.hProcess);
+  WaitForTheRestOfTheJob(job);
   for (const std::string& file : files_to_print) PrintFile(file);
   std::printf("exit code: %lu\n", exit_code);
   return static_cast<int>(exit_code);

@@ -43,6 +43,11 @@ class MainSequenceTest : public ::testing::Test {
     platform::Replaced<&platform::WindowsServices::GetCommandLineA> command_line(
         [line] { return line; });
     testing_support::ProgramEndCatcher end;
+    platform::Replaced<&platform::WindowsServices::StartProgram> start(
+        [this](const std::string& command_line) {
+          started_.push_back(command_line);
+          return true;
+        });
     ::Setup setup;
     BackgroundForm background(setup);
     setup.background = &background;
@@ -66,6 +71,7 @@ class MainSequenceTest : public ::testing::Test {
   std::string log_path_;
   std::string removal_path_;
   std::string last_setup_title_;
+  std::vector<std::string> started_;  // command lines of the programs the run started
 };
 
 }  // namespace driver

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "installer/platform/setup_error.h"
+#include "installer/platform/install_log_writer.h"
 #include "installer/platform/setup_toolkit.h"
 
 namespace driver {
@@ -17,7 +18,9 @@ TEST_F(MainSequenceTest, GoodSetupListRunsToTheSuccessfulEnd) {
   testing_support::ScriptedMessageBoxes boxes;
   EXPECT_EQ(Run(), 6u);
   EXPECT_EQ(last_setup_title_, "Quillora Rirovoz Setup");
-  for (const auto& box : boxes.shown()) ADD_FAILURE() << "unexpected box: " << box.text;
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "Quillora Rirovoz Setup was completed successfully.");
+  EXPECT_TRUE(started_.empty());
   // Logging was enabled on the temporary log and stopped at the end.
   std::string log = testing_support::ReadFileBytes(log_path_);
   EXPECT_THAT(log, HasSubstr("ENABLE"));
@@ -28,17 +31,21 @@ TEST_F(MainSequenceTest, MissingTitleShowsMessage506AndFails) {
   WriteSetupList("[Setup]\r\nAppExe=QUILLORA.EXE\r\n");
   testing_support::ScriptedMessageBoxes boxes;
   EXPECT_EQ(Run(), 5u);
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(boxes.shown()[0].text, "The SETUP.LST file is corrupt or could not be found.");
   EXPECT_EQ(boxes.shown()[0].title, "Setup Message");
   EXPECT_EQ(boxes.shown()[0].flags & 0xFF, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+  EXPECT_EQ(boxes.shown()[1].text, " Setup was not completed successfully.");
   EXPECT_EQ(last_setup_title_, " Setup");
+  // The command line was read before SETUP.LST: the removal program undoes what there is.
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_THAT(started_[0], HasSubstr(" -e 1 -f -w "));
 }
 
 TEST_F(MainSequenceTest, MissingSetupListIsTheSameFailure) {
   testing_support::ScriptedMessageBoxes boxes;
   EXPECT_EQ(Run(), 5u);
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  ASSERT_FALSE(boxes.shown().empty());
   EXPECT_EQ(boxes.shown()[0].text, "The SETUP.LST file is corrupt or could not be found.");
 }
 
@@ -55,7 +62,7 @@ TEST_F(MainSequenceTest, RetryAfterAFailureCarriesTheStepOutAgain) {
   testing_support::ScriptedMessageBoxes boxes({IDRETRY});
   EXPECT_EQ(Run(), 6u);
   EXPECT_EQ(app_exe_reads, 2);
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text, "Permission denied\n\nAn unexpected setup error has occurred!");
   EXPECT_EQ(boxes.shown()[0].title, "Quillora Rirovoz Setup");
   EXPECT_EQ(boxes.shown()[0].flags & 0xFF, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
@@ -65,10 +72,27 @@ TEST_F(MainSequenceTest, CancelAfterAFailureAborts) {
   WriteSetupList(kGoodSetupList);
   platform::Replaced<&platform::SetupToolkit::EnableLogging> failing_enable(
       [](const std::string&) -> long { throw platform::SetupError(platform::kErrorInternal, "no log"); });
-  testing_support::ScriptedMessageBoxes boxes({IDCANCEL});
+  testing_support::ScriptedMessageBoxes boxes({IDCANCEL, IDYES});
   EXPECT_EQ(Run(), 4u);
-  ASSERT_FALSE(boxes.shown().empty());
+  ASSERT_GE(boxes.shown().size(), 2u);
   EXPECT_THAT(boxes.shown()[0].text, HasSubstr("no log"));
+  EXPECT_THAT(boxes.shown()[1].text, HasSubstr("Quit the setup of this product?"));
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_THAT(started_[0], HasSubstr(" -e 2 -f -w "));
+}
+
+TEST_F(MainSequenceTest, DecliningToAbortCarriesTheFailedStepOutAgain) {
+  WriteSetupList(kGoodSetupList);
+  int enables = 0;
+  platform::Replaced<&platform::SetupToolkit::EnableLogging> enable_fails_once(
+      [&](const std::string& path) -> long {
+        if (++enables == 1) throw platform::SetupError(platform::kErrorInternal, "no log");
+        return platform::ProcessInstallLog().Enable(path);
+      });
+  testing_support::ScriptedMessageBoxes boxes({IDCANCEL, IDNO});
+  EXPECT_EQ(Run(), 6u);
+  EXPECT_EQ(enables, 2);
+  EXPECT_TRUE(started_.empty());
 }
 
 TEST_F(MainSequenceTest, MissingCommandLineFileEndsWithItsMessage) {
@@ -77,10 +101,11 @@ TEST_F(MainSequenceTest, MissingCommandLineFileEndsWithItsMessage) {
   DeleteFileA(removal_path_.c_str());
   testing_support::ScriptedMessageBoxes boxes;
   EXPECT_EQ(Run(), 5u);
-  // Both files are missing: only the first check's message is shown.
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  // Both files are missing: only the first check's message is shown, then the closing one.
+  ASSERT_GE(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text,
             "Application removal logfile '" + log_path_ + "' not found.  Unable to continue.");
+  EXPECT_EQ(boxes.shown()[1].text, " Setup was not completed successfully.");
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ TEST_F(MainSequenceTest, RunsOnlyOnWindowsNT) {
   std::string version = std::getenv("WINTEST_WINVER") ? std::getenv("WINTEST_WINVER") : "nt40";
   if (version == "win95") {
     EXPECT_EQ(exit_code, 5u);
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_FALSE(boxes.shown().empty());
     EXPECT_EQ(boxes.shown()[0].text, "This software runs only under Windows NT 3.51 or later");
     EXPECT_EQ(boxes.shown()[0].title, "Quillora Rirovoz");
   } else {
     EXPECT_EQ(exit_code, 6u);
-    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Quillora Rirovoz Setup was completed successfully.");
   }
 }
 

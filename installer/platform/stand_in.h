@@ -1,0 +1,45 @@
+#pragma once
+// Someone other than a person at the screen: an unattended run that replays recorded answers,
+// or a recorder that watches what a person does. The forms toolkit asks the stand-in, when one
+// is set, at every message box and every modal form; nothing is bypassed, the same forms and
+// handlers run.
+
+#include <optional>
+#include <string>
+
+namespace forms {
+
+class Form;
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string title;
+  unsigned flags;  // the Windows message-box flags: button set, icon, default button
+};
+
+class StandIn {
+ public:
+  virtual ~StandIn() = default;
+
+  // Before a message box is shown: the answer to give (a button id of that box), or no value
+  // to let a person answer. A stand-in that cannot answer ends the installation itself and
+  // does not return.
+  virtual std::optional<int> AnswerFor(const MessageBoxRequest& box) = 0;
+  // After a box was answered, by a person or by the stand-in.
+  virtual void Answered(const MessageBoxRequest& box, int answer) = 0;
+
+  // A modal form has been shown and waits for its user. A replaying stand-in puts its values
+  // into the form's controls and presses a button, through the form's own controls and
+  // handlers, and answers true; false lets a person use the form. A stand-in that cannot
+  // answer ends the installation itself and does not return.
+  virtual bool ActOn(Form& form) = 0;
+  // A person pressed a button of a modal form (before the button's Click handler runs), so a
+  // recorder can write down the form's values and the button.
+  virtual void Pressed(Form& form, const std::string& button) = 0;
+};
+
+// The stand-in of this run, or null when a person is at the screen.
+StandIn* CurrentStandIn();
+void SetStandIn(StandIn* stand_in);
+
+}  // namespace forms
