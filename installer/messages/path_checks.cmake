@@ -1,0 +1,1 @@
+# (path validation and drive readiness)

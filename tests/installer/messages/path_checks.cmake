@@ -1,0 +1,1 @@
+# (path check tests)
