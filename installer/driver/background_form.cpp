@@ -11,7 +11,7 @@ forms::FormDescription BackgroundDesign() {
   forms::FormDescription design;
   design.name = "frmSetup";
   design.caption = "Setup";
-  design.borderless = true;
+  design.border = forms::BorderStyle::kNone;
   design.maximised = true;
   design.show_in_taskbar = false;
   design.back_colour = RGB(0, 0, 0x40);  // &H00400000&, dark blue
@@ -20,9 +20,13 @@ forms::FormDescription BackgroundDesign() {
 
 }  // namespace
 
-BackgroundForm::BackgroundForm(Setup& setup) : forms::Form(BackgroundDesign()), setup_(setup) {}
-
-void BackgroundForm::OnLoad() { RunMainSequence(setup_, *this); }
+BackgroundForm::BackgroundForm(Setup& setup) : forms::Form(BackgroundDesign()), setup_(setup) {
+  on_load = [this] { RunMainSequence(setup_, *this); };
+  // Closing goes through the program's own exit routine, never straight to the window.
+  on_query_unload = [](int unload_mode, bool& cancel) {
+    if (unload_mode == forms::kUnloadByUser) cancel = true;
+  };
+}
 
 void BackgroundForm::ShowBackground() {
   SetCaption(setup_.driver.setup_title);

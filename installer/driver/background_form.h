@@ -24,9 +24,6 @@ class BackgroundForm : public forms::Form {
   // always for mode "S" (the source directory), for other modes only when the user confirmed.
   void AskForDirectory(const std::string& mode);
 
- protected:
-  void OnLoad() override;
-
  private:
   Setup& setup_;
 };

@@ -8,12 +8,14 @@
 #include "installer/driver/background_form.h"
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
+#include "installer/driver/unattended_run.h"
 #include "installer/platform/windows_services.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Setup setup;
   driver::BackgroundForm background(setup);
   setup.background = &background;
+  driver::StartUnattendedRun(setup);
   try {
     background.Load();
   } catch (const std::exception& failure) {

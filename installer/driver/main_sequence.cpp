@@ -10,6 +10,7 @@
 #include "installer/driver/sequence_text.h"
 #include "installer/driver/setup.h"
 #include "installer/driver/start_up.h"
+#include "installer/fileinstall/directories.h"
 #include "installer/fileinstall/file_install.h"
 #include "installer/groups/groups.h"
 #include "installer/installlog/install_log.h"

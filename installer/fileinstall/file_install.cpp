@@ -2,7 +2,6 @@
 
 namespace fileinstall {
 
-void EnsureDirectoryPath(Setup&, const std::string&, bool) {}
 void InstallFileSection(Setup&, const std::string&) {}
 void ShowCopyDialog(Setup&) {}
 void HideCopyDialog(Setup&) {}

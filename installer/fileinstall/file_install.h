@@ -22,7 +22,6 @@ struct FileInstallState {
 };
 
 // Stages of the copy phase; until the copy engine is built they change nothing.
-void EnsureDirectoryPath(Setup& setup, const std::string& directory, bool offer_ignore);
 void InstallFileSection(Setup& setup, const std::string& section);
 void ShowCopyDialog(Setup& setup);
 void HideCopyDialog(Setup& setup);

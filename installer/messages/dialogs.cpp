@@ -1,9 +1,11 @@
 #include "installer/messages/dialogs.h"
 
+#include "installer/driver/setup.h"
+
 namespace messages {
 
-void ShowStatusMessage(Setup&, const std::string&) {}
-void HideStatusMessage(Setup&) {}
+void ShowStatusMessage(Setup& setup, const std::string& text) { setup.status_window.ShowText(setup, text); }
+void HideStatusMessage(Setup& setup) { setup.status_window.Unload(); }
 void ShowWelcome(Setup&) {}
 void ShowPathDialog(Setup&) {}
 

@@ -9,7 +9,6 @@
 #include "installer/installlog/install_log.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
-#include "installer/platform/windows_services.h"
 
 namespace messages {
 
@@ -28,8 +27,7 @@ int ShowMessageBox(const std::string& text, int flags, const std::string& title)
   // The box must be usable while the installer shows the hourglass.
   int pointer = forms::ScreenMousePointer();
   forms::SetScreenMousePointer(forms::kDefaultPointer);
-  int answer = platform::Services().MessageBoxA(nullptr, text.c_str(), title.c_str(),
-                                                static_cast<UINT>(flags) | MB_TASKMODAL);
+  int answer = forms::ShowMessageBox(text, title, static_cast<unsigned>(flags));
   forms::SetScreenMousePointer(pointer);
   return answer;
 }

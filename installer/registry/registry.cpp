@@ -1,7 +1,177 @@
 #include "installer/registry/registry.h"
 
-namespace registry {
+#include <algorithm>
+#include <cstring>
 
-void RegisterAppPath(Setup&, const std::string&, const std::string&, const std::string&) {}
+#include "installer/driver/setup.h"
+#include "installer/installlog/install_log.h"
+#include "installer/messages/messages.h"
+#include "installer/platform/setup_error.h"
+#include "installer/setupinfo/file_line.h"
+#include "installer/setupinfo/path_files.h"
+#include "installer/setupinfo/path_text.h"
+
+namespace registry {
+namespace {
+
+constexpr int kRegistryUpdateFailed = 462;
+constexpr DWORD kSubkeyNameBufferSize = 300;
+
+void ShowRegistryUpdateFailure(Setup& setup) {
+  messages::ShowLoggedMessage(setup, messages::LoadMessage(kRegistryUpdateFailed),
+                              MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+}
+
+bool SetRegistryValue(Setup& setup, HKEY key, const std::string& value_name, DWORD type,
+                      const BYTE* data, DWORD size, bool log) {
+  if (log)
+    installlog::NewLogAction(setup, installlog::kRegValue,
+                             installlog::ActionData(RegistryKeyName(setup, key), value_name));
+  if (platform::Services().RegSetValueExA(key, value_name.c_str(), 0, type, data, size) !=
+      ERROR_SUCCESS) {
+    ShowRegistryUpdateFailure(setup);
+    if (log) installlog::AbortLogAction(setup);
+    return false;
+  }
+  if (log) installlog::CommitLogAction(setup);
+  return true;
+}
+
+}  // namespace
+
+std::string RegistryKeyName(const Setup& setup, HKEY key) {
+  return RegistryKeyName(setup.registry, HandleValue(key));
+}
+
+bool OpenRegistryKey(Setup& setup, HKEY parent, const std::string& path, RegistryKey& key) {
+  if (path.empty()) return false;
+  std::string parent_name = RegistryKeyName(setup, parent);
+  HKEY opened = nullptr;
+  if (platform::Services().RegOpenKeyA(parent, path.c_str(), &opened) != ERROR_SUCCESS)
+    return false;
+  key.reset(opened);
+  RememberOpenKey(setup.registry, HandleValue(opened), ChildKeyName(parent_name, path));
+  return true;
+}
+
+bool CreateRegistryKey(Setup& setup, HKEY parent, const std::string& key, const std::string& subkey,
+                       RegistryKey& created) {
+  std::optional<KeyCreation> plan = PlanKeyCreation(key, subkey);
+  if (!plan) return false;
+  std::string parent_name = RegistryKeyName(setup, parent);
+  bool logged = !plan->logged_subkey.empty();
+  if (logged)
+    installlog::NewLogAction(
+        setup, installlog::kRegKey,
+        installlog::ActionData(ChildKeyName(parent_name, key), plan->logged_subkey));
+  HKEY made = nullptr;
+  if (platform::Services().RegCreateKeyA(parent, plan->path.c_str(), &made) != ERROR_SUCCESS) {
+    ShowRegistryUpdateFailure(setup);
+    if (logged) installlog::AbortLogAction(setup);
+    return false;
+  }
+  RegistryKey made_key(made);  // owned before anything else can fail
+  if (logged) installlog::CommitLogAction(setup);
+  RememberOpenKey(setup.registry, HandleValue(made), ChildKeyName(parent_name, plan->path));
+  created = std::move(made_key);
+  return true;
+}
+
+bool CloseRegistryKey(RegistryKey& key) {
+  if (!key) return false;
+  return platform::Services().RegCloseKey(key.release()) == ERROR_SUCCESS;
+}
+
+bool DeleteRegistryKey(HKEY parent, const std::string& path) {
+  // An empty path would name the parent itself.
+  if (path.empty()) return false;
+  return platform::Services().RegDeleteKeyA(parent, path.c_str()) == ERROR_SUCCESS;
+}
+
+LONG EnumRegistryKey(HKEY key, DWORD index, std::string& name) {
+  std::string buffer(kSubkeyNameBufferSize, '\0');
+  LONG result = platform::Services().RegEnumKeyA(key, index, buffer.data(), kSubkeyNameBufferSize);
+  name = setupinfo::TextBeforeNul(buffer);
+  return result;
+}
+
+bool QueryRegistryString(HKEY key, const std::string& value_name, std::string& text) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (platform::Services().RegQueryValueExA(key, value_name.c_str(), nullptr, &type, nullptr,
+                                            &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return false;
+  std::string buffer(size, '\0');
+  if (platform::Services().RegQueryValueExA(key, value_name.c_str(), nullptr, &type,
+                                            reinterpret_cast<BYTE*>(buffer.data()),
+                                            &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return false;
+  buffer.resize(std::min<std::size_t>(size, buffer.size()));
+  text = setupinfo::TextBeforeNul(buffer);
+  return true;
+}
+
+bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& number) {
+  BYTE data[4] = {};
+  DWORD type = 0;
+  DWORD size = sizeof data;
+  if (platform::Services().RegQueryValueExA(key, value_name.c_str(), nullptr, &type, data, &size) !=
+      ERROR_SUCCESS)
+    return false;
+  switch (type) {
+    case REG_BINARY:
+      if (size != sizeof data) return false;
+      [[fallthrough]];
+    case REG_DWORD:
+      std::memcpy(&number, data, sizeof number);
+      return true;
+    case REG_SZ: {
+      std::string text;
+      if (!QueryRegistryString(key, value_name, text)) return false;
+      try {
+        number = setupinfo::RoundToInt32(setupinfo::NumericValue(text));
+      } catch (const platform::SetupError&) {
+        return false;  // the value grew too long for a number since the first read
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool SetRegistryString(Setup& setup, HKEY key, const std::string& value_name,
+                       const std::string& text, bool log) {
+  if (key == nullptr) return false;
+  return SetRegistryValue(setup, key, value_name, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1), log);
+}
+
+bool SetRegistryNumber(Setup& setup, HKEY key, const std::string& value_name, std::int32_t number,
+                       bool log) {
+  BYTE data[4];
+  std::memcpy(data, &number, sizeof data);
+  return SetRegistryValue(setup, key, value_name, REG_DWORD, data, sizeof data, log);
+}
+
+void RegisterAppPath(Setup& setup, const std::string& exe_name, const std::string& directory,
+                     const std::string& path_value) {
+  if (!setupinfo::HasNewShell()) return;
+  std::string app_directory = directory;
+  setupinfo::AddPathSeparator(app_directory);
+  RegistryKey key;
+  bool registered = CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, CurrentVersionKey(),
+                                      "App Paths\\" + exe_name, key) &&
+                    SetRegistryString(setup, key.get(), "", app_directory + exe_name) &&
+                    (path_value.empty() || SetRegistryString(setup, key.get(), "Path", path_value));
+  if (registered) {
+    CloseRegistryKey(key);
+    return;
+  }
+  ShowRegistryUpdateFailure(setup);
+}
 
 }  // namespace registry

@@ -1,0 +1,88 @@
+#pragma once
+// Unattended runs: a response file replays a person's answers through the very same forms and
+// message boxes, or a recording writes one down while a person installs
+// (docs/unattended-runs.md). The environment variable INSTMAIN_RESPONSE names a file to
+// replay, INSTMAIN_RECORD a file to record.
+
+#include <memory>
+#include <string>
+
+#include "installer/driver/response_file.h"
+#include "installer/platform/stand_in.h"
+
+struct Setup;
+
+namespace driver {
+
+inline constexpr char kResponseVariable[] = "INSTMAIN_RESPONSE";
+inline constexpr char kRecordVariable[] = "INSTMAIN_RECORD";
+
+// The stand-in of an unattended run, set as the forms toolkit's stand-in while it lives.
+struct UnattendedRunState {
+  UnattendedRunState() = default;
+  UnattendedRunState(const UnattendedRunState&) = delete;
+  UnattendedRunState& operator=(const UnattendedRunState&) = delete;
+  ~UnattendedRunState();
+
+  // Sets the stand-in for the forms toolkit and keeps it.
+  void Use(std::unique_ptr<forms::StandIn> stand_in);
+
+  std::unique_ptr<forms::StandIn> stand_in;
+};
+
+// Answers every box and dialog from a response file. What the file does not answer, or
+// answers with a button or control that is not there, ends the installation (exit code 5)
+// with a message that says so, also written to the install log.
+class ReplayingStandIn : public forms::StandIn {
+ public:
+  // The table is the installer's message table; the file's message numbers must be in it
+  // (else ResponseFileError).
+  ReplayingStandIn(Setup& setup, std::string path, ResponseFile file, MessageTable table);
+
+  std::optional<int> AnswerFor(const forms::MessageBoxRequest& box) override;
+  void Answered(const forms::MessageBoxRequest&, int) override {}
+  bool ActOn(forms::Form& form) override;
+  void Pressed(forms::Form&, const std::string&) override {}
+
+ private:
+  [[noreturn]] void EndMalformed(int line, const std::string& reason);
+
+  Setup& setup_;
+  std::string path_;
+  ResponseReplay replay_;
+};
+
+// Lets a person answer and writes down each answer: the file is written anew, whole and
+// flushed, after every answer, so a run that is killed leaves a file that replays up to there.
+class RecordingStandIn : public forms::StandIn {
+ public:
+  // Writes the file's first form at once; a SetupError when it cannot be written.
+  RecordingStandIn(std::string path, MessageTable table);
+
+  std::optional<int> AnswerFor(const forms::MessageBoxRequest&) override { return std::nullopt; }
+  void Answered(const forms::MessageBoxRequest& box, int answer) override;
+  bool ActOn(forms::Form&) override { return false; }
+  void Pressed(forms::Form& form, const std::string& button) override;
+
+ private:
+  void Save() const;
+
+  std::string path_;
+  ResponseRecording recording_;
+};
+
+// Every message of the installer's table.
+MessageTable LoadMessageTable();
+
+// Reads INSTMAIN_RESPONSE and INSTMAIN_RECORD and sets the stand-in they ask for; nothing
+// when neither is set. Both set, or a response file that is missing or malformed, or a record
+// file that cannot be written, ends the installation (exit code 5) with a message that says
+// so, before anything on the machine has changed. Runs before the main sequence.
+void StartUnattendedRun(Setup& setup);
+
+// Ends an unattended run that cannot go on: the text goes into the install log (when the
+// temporary log is known) and is shown with an OK button (which a replay answers itself);
+// then QuitSetup with exit code 5. Does not return.
+[[noreturn]] void EndUnattendedRun(Setup& setup, const std::string& text);
+
+}  // namespace driver

@@ -1,0 +1,50 @@
+#include "installer/fileinstall/file_version.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "installer/platform/setup_toolkit.h"
+#include "installer/platform/windows_services.h"
+
+namespace fileinstall {
+
+bool ReadFileVersion(const std::string& path, VersionRecord& record, bool remote) {
+  if (remote) return ReadVersionLine(path, record);
+  platform::WindowsServices& services = platform::Services();
+  DWORD handle = 0;
+  // Taken as signed: a negative size, like 0, means there is no version information.
+  LONG size = static_cast<LONG>(services.GetFileVersionInfoSizeA(path.c_str(), &handle));
+  if (size <= 0) return false;
+  std::vector<BYTE> information(static_cast<std::size_t>(size));
+  if (!services.GetFileVersionInfoA(path.c_str(), handle, static_cast<DWORD>(size),
+                                    information.data()))
+    return false;
+  LPVOID block = nullptr;
+  UINT length = 0;
+  if (!services.VerQueryValueA(information.data(), "\\", &block, &length) || !block)
+    return false;
+  // A block shorter than the record is not a fixed file-information block (a resource may
+  // carry none); a longer one is cut to the record, which is never written past.
+  if (length < sizeof(VersionRecord)) return false;
+  platform::Toolkit().lmemcpy(&record, block, sizeof(VersionRecord));
+  return true;
+}
+
+bool ReadVersionLine(const std::string& path, VersionRecord& record) {
+  MarkNoVersion(record);
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::optional<std::string> value = VersionLineValue(line)) {
+      ParseVersionLineValue(*value, record);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace fileinstall

@@ -1,0 +1,42 @@
+#include "installer/messages/dialog_helpers.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+#include "installer/messages/messages.h"
+#include "installer/platform/forms.h"
+
+namespace messages {
+namespace {
+
+constexpr double kUpperPartOfScreen = 0.85;
+constexpr int kEtchedLineGap = 20;
+constexpr int kEtchedLineOverhang = 5;
+
+long Rounded(double value) { return std::lround(value); }
+
+}  // namespace
+
+ScreenPlace CentredPlace(double screen_width, double screen_height, double width, double height) {
+  return ScreenPlace{static_cast<int>(Rounded(screen_width) / 2 - Rounded(width) / 2),
+                     static_cast<int>(Rounded(screen_height * kUpperPartOfScreen) / 2 -
+                                      Rounded(height) / 2)};
+}
+
+void CentreForm(Setup& setup, forms::Form& form) {
+  SetBusyPointer(setup, forms::kHourglassPointer);
+  ScreenPlace place = CentredPlace(forms::ScreenWidthTwips(), forms::ScreenHeightTwips(),
+                                   form.width(), form.height());
+  form.Move(place.left, place.top);
+  SetBusyPointer(setup, forms::kDefaultPointer);
+}
+
+void DrawEtchedLine(forms::Form& form, int x, int y, int length) {
+  forms::Surface& surface = form.drawing();
+  surface.Line(x, y, x + length, y, GetSysColor(COLOR_BTNSHADOW));
+  surface.Line(x + length + kEtchedLineOverhang, y + kEtchedLineGap, x - kEtchedLineOverhang,
+               y + kEtchedLineGap, GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
+}  // namespace messages

@@ -1,0 +1,103 @@
+#pragma once
+// File lines: the value of a numbered File key of a file section, ten comma-separated fields
+// that describe one file to install, turned into the file record that the disk-space
+// calculation and the copy engine work from. Also the numeric reading and the date test that
+// the fields are checked with. Everything here is values in, values out; the directory checks
+// that need the machine come in as callbacks.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "installer/fileinstall/version_record.h"
+
+namespace setupinfo {
+
+// Run-time failure numbers raised by the numeric and date reading.
+inline constexpr int kErrorOverflow = 6;
+inline constexpr int kErrorTypeMismatch = 13;
+
+// A calendar date without a time.
+struct LineDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  auto operator<=>(const LineDate&) const = default;
+};
+
+// One file line as the installer works with it. A caller reuses one record for every line:
+// the fields a line does not set keep the values they had.
+struct FileRecord {
+  std::int16_t source_disk = 0;
+  bool split = false;  // one piece of a file split over several source files
+  std::string source_name;
+  std::string destination_name;
+  // Ends with a backslash; empty on the second and later pieces of a split file.
+  std::string destination_directory;
+  std::string register_text;  // as written, for the registration step
+  bool shared = false;        // the shared field is "$(Shared)"
+  bool system_file = false;   // the directory field names "$(WinSysPathSysFile)"
+  LineDate date;              // unchanged by a line without a directory (a later split piece)
+  std::int32_t size = 0;
+  fileinstall::VersionRecord version;  // only the four parts are set; no field: no-version mark
+};
+
+// What checking a line's destination directory needs of the machine.
+struct FileLineDependencies {
+  // The directory text with its destination macro replaced (or made relative to the
+  // destination directory).
+  std::function<std::string(const std::string&)> resolve_destination_macro;
+  // The full path ending with a backslash, or empty when the text names no usable directory;
+  // shows nothing and does not ask for the directory to exist.
+  std::function<std::string(const std::string&)> validate_path;
+};
+
+// The number a text begins with, the way the installer reads numbers everywhere: blanks, tabs
+// and line feeds are skipped wherever they stand, then an optional sign, digits and one
+// decimal point are read up to the first other character. A text that does not begin with a
+// number gives 0; so does a sign or a point alone.
+double NumericValue(const std::string& text);
+
+// The value rounded to the nearest integer (halves to the even one). A result outside the
+// type is a run-time failure (SetupError kErrorOverflow).
+std::int16_t RoundToInt16(double value);
+std::int32_t RoundToInt32(double value);
+
+// The date test of the date field: month/day/year, one or two digits each for month and day
+// and one to four for the year (below 100 meaning 19xx), naming a day that exists, optionally
+// followed by blanks and a time of day (h:mm or h:mm:ss, 24-hour or with AM or PM). Blanks
+// around the whole are allowed.
+bool IsDateText(const std::string& text);
+
+// The date of a date field: the month is the number before the first "/", the day the number
+// between the first and the second, the year the number of the rest, read with NumericValue
+// and rounded to 16 bits; a year below 100 has 1900 added. The year reading runs a following
+// time into the year ("7/15/96 12:00:00" is the year 9612), and a day past the month's end
+// rolls over into the next month. A text without two slashes is a run-time failure
+// (kErrorTypeMismatch); a part too large for 16 bits is one too (kErrorOverflow).
+LineDate ParseLineDate(const std::string& text);
+
+// Reads one field that ends at a comma or at the end of the line, from the 0-based position
+// on. Leading blanks are skipped. A field beginning with a double quote runs to the next
+// double quote and may hold commas; after its closing quote only blanks may stand before the
+// comma or the line's end. The field comes back without blanks at its ends. The position is
+// left at the comma (or the end of the line) after the field.
+// An empty field, a quote without its closing quote and text after a closing quote set the
+// error flag and give empty text; otherwise the flag is cleared.
+std::string ReadLineField(const std::string& line, std::size_t& position, bool& error);
+
+// Checks a file line against every rule of its fields and fills the record from it. A line
+// has four fields (a later piece of a split file), or nine or ten (no version without the
+// tenth); a line that stops anywhere else is invalid. The split-file name is the destination name of the split file whose pieces are being read
+// (empty when none): a piece must name the same destination as the pieces before it, and the
+// last piece (split field empty) or an ordinary line clears it.
+// Gives false for a line that breaks a rule; the record and the split-file name are then
+// unchanged. A number too large for its field (a disk number over 32767, a year over 32767,
+// a size over 2147483647) is a run-time failure (SetupError kErrorOverflow), which changes
+// nothing either.
+[[nodiscard]] bool ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
+                                 std::string& split_file_name, FileRecord& record);
+
+}  // namespace setupinfo

@@ -1,0 +1,19 @@
+#pragma once
+// Reading the numbered file lines of a file section of the setup information file.
+
+#include <string>
+
+#include "installer/setupinfo/file_line.h"
+
+struct Setup;
+
+namespace setupinfo {
+
+// Reads file line n (key "File" + n) of the section into the record. False when the section
+// has no such key: a walk over a section goes n = 1, 2, ... and ends there. A line that breaks
+// a rule never comes back: the box "Invalid line in setup information file!" shows the file,
+// the section and the line, and the installation ends with exit code 5. A number too large
+// for its field is a run-time failure (SetupError) for the caller's handler.
+bool ReadFileLine(Setup& setup, const std::string& section, int n, FileRecord& record);
+
+}  // namespace setupinfo

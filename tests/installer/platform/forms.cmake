@@ -1,0 +1,3 @@
+if(WIN32)
+  add_installer_test(forms_test SOURCES forms_test.cpp LIBS installer test_support)
+endif()
