@@ -8,6 +8,7 @@
 //   --create FILE     create FILE (empty) first, with its directory
 //   --copy FROM=TO    copy the file FROM to TO first, making TO's directory
 //   --answer ID       answer the next box with this button id (1 OK, 2 Cancel, 4 Retry, 6 Yes...)
+//   --observe yes     press nothing: the program answers its own boxes (an unattended run)
 //   --print-file FILE once the program and every program it started have ended, print FILE
 //                     (such as the install log)
 
@@ -133,6 +134,7 @@ std::string Quoted(const std::string& argument) {
 int main(int argc, char** argv) {
   std::deque<int> answers;
   std::vector<std::string> files_to_print;
+  bool observe = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string option = argv[i];
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dialog_driver: cannot copy %s\n", value.c_str());
         return 2;
       }
+    } else if (option == "--observe") {
+      observe = value == "yes";
     } else if (option == "--print-file") {
       files_to_print.push_back(value);
     } else if (option == "--answer") {
@@ -205,6 +209,7 @@ int main(int argc, char** argv) {
       break;
     }
     Search search{process.dwProcessId, nullptr};
+    if (observe) continue;
     EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
     if (!search.found) continue;
     Sleep(200);  // let the box finish drawing
