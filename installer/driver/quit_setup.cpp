@@ -9,6 +9,7 @@
 #include "installer/installlog/removal_command.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/system_error_text.h"
 #include "installer/platform/windows_services.h"
 
 namespace driver {
@@ -35,18 +36,6 @@ void Ignoring(Step&& step) {
     step();
   } catch (const std::exception&) {
   }
-}
-
-std::string SystemErrorText(DWORD error) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string result = length ? std::string(text, length) : "Windows error " + std::to_string(error);
-  if (text) LocalFree(text);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
-    result.pop_back();
-  return result;
 }
 
 // True when the user confirms leaving; codes other than 3 and 4 need no confirmation.
@@ -96,7 +85,7 @@ void StartRemovalProgram(Setup& setup, int code) {
     std::string line = installlog::RemovalCommandLine(setup.driver.removal_program_path,
                                                       setup.driver.temporary_log_path,
                                                       installlog::RemovalErrorLevel(code), true);
-    if (!platform::Services().StartProgram(line)) failure = SystemErrorText(GetLastError());
+    if (!platform::Services().StartProgram(line)) failure = platform::SystemErrorText(GetLastError());
   } catch (const std::exception& error) {
     failure = error.what();
   }

@@ -1,5 +1,7 @@
 #include "installer/driver/response_file.h"
 
+#include "installer/setupinfo/path_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -28,23 +30,6 @@ constexpr char kAnswerChoice[] = "OK, Cancel, Abort, Retry, Ignore, Yes or No";
 // A message names a box only with at least this much fixed text: shorter ones (titles such as
 // "|1 Setup", captions, answer names, fragments) occur in many texts by chance.
 constexpr std::size_t kShortestNamingText = 16;
-
-bool SameLetter(char x, char y) {
-  return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetter);
-}
-
-// Where part occurs in text at or after from, letter case ignored; npos when nowhere.
-std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::size_t from) {
-  if (from > text.size()) return std::string_view::npos;
-  auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                           part.begin(), part.end(), SameLetter);
-  if (found == text.end() && !part.empty()) return std::string_view::npos;
-  return static_cast<std::size_t>(found - text.begin());
-}
 
 std::string_view Trimmed(std::string_view text) {
   const char* blanks = " \t";
@@ -82,7 +67,7 @@ std::vector<std::string_view> FixedPieces(std::string_view message) {
 
 // The N of a section named kind + N, N counting from 1 without leading zeros.
 std::optional<int> SectionNumber(std::string_view name, std::string_view kind) {
-  if (name.size() <= kind.size() || !SameIgnoringCase(name.substr(0, kind.size()), kind))
+  if (name.size() <= kind.size() || !setupinfo::SameIgnoringCase(name.substr(0, kind.size()), kind))
     return std::nullopt;
   std::string_view digits = name.substr(kind.size());
   bool all_digits = std::all_of(digits.begin(), digits.end(),
@@ -108,7 +93,7 @@ struct RawSection {
 
   const Entry* Find(std::string_view key) const {
     for (const Entry& entry : entries)
-      if (SameIgnoringCase(entry.key, key)) return &entry;
+      if (setupinfo::SameIgnoringCase(entry.key, key)) return &entry;
     return nullptr;
   }
   const Entry& Required(std::string_view key) const {
@@ -120,7 +105,7 @@ struct RawSection {
   void AllowOnly(std::initializer_list<std::string_view> keys) const {
     for (const Entry& entry : entries) {
       bool known = std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
-        return SameIgnoringCase(entry.key, key);
+        return setupinfo::SameIgnoringCase(entry.key, key);
       });
       if (!known)
         throw ResponseFileError(entry.line, "[" + name + "] has no key named " + entry.key);
@@ -159,7 +144,7 @@ DialogResponse DialogOf(const RawSection& section) {
   if (dialog.press.empty())
     throw ResponseFileError(section.Required(kPressKey).line, "Press= is empty");
   for (const Entry& entry : section.entries) {
-    if (SameIgnoringCase(entry.key, kFormKey) || SameIgnoringCase(entry.key, kPressKey)) continue;
+    if (setupinfo::SameIgnoringCase(entry.key, kFormKey) || setupinfo::SameIgnoringCase(entry.key, kPressKey)) continue;
     dialog.settings.push_back({entry.key, entry.value, entry.line});
   }
   return dialog;
@@ -236,7 +221,7 @@ std::vector<RawSection> ReadSections(std::string_view contents) {
         ++next;
         return true;
       };
-      if (SameIgnoringCase(name, kResponseSection)) {
+      if (setupinfo::SameIgnoringCase(name, kResponseSection)) {
         if (!sections.empty())
           throw ResponseFileError(line_number, "[Response] must come first, and only once");
       } else if (sections.empty()) {
@@ -327,7 +312,7 @@ std::string WriteResponseFile(const ResponseFile& file) {
 
 std::optional<int> AnswerOfName(std::string_view name) {
   for (std::size_t i = 0; i < kAnswerNames.size(); ++i)
-    if (SameIgnoringCase(name, kAnswerNames[i])) return static_cast<int>(i) + 1;
+    if (setupinfo::SameIgnoringCase(name, kAnswerNames[i])) return static_cast<int>(i) + 1;
   return std::nullopt;
 }
 
@@ -370,7 +355,7 @@ std::string ButtonNames(unsigned flags) {
 bool ShowsMessage(std::string_view box_text, std::string_view message) {
   std::size_t at = 0;
   for (std::string_view piece : FixedPieces(message)) {
-    at = FindIgnoringCase(box_text, piece, at);
+    at = setupinfo::FindIgnoringCase(box_text, piece, at);
     if (at == std::string_view::npos) return false;
     at += piece.size();
   }
@@ -378,7 +363,7 @@ bool ShowsMessage(std::string_view box_text, std::string_view message) {
 }
 
 bool RuleMatches(const MessageRule& rule, std::string_view box_text, const MessageTable& table) {
-  if (!rule.number) return FindIgnoringCase(box_text, rule.text, 0) != std::string_view::npos;
+  if (!rule.number) return setupinfo::FindIgnoringCase(box_text, rule.text, 0) != std::string_view::npos;
   auto message = table.find(*rule.number);
   return message != table.end() && ShowsMessage(box_text, message->second);
 }

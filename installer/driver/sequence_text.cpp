@@ -1,5 +1,7 @@
 #include "installer/driver/sequence_text.h"
 
+#include "installer/setupinfo/path_text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -21,10 +23,7 @@ std::vector<std::string> SplitGroupList(std::string buffer) {
 }
 
 bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
-  auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
-  return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+  return setupinfo::FindIgnoringCase(text, part) != std::string::npos;
 }
 
 }  // namespace driver

@@ -1,5 +1,7 @@
 #include "installer/fileinstall/version_record.h"
 
+#include "installer/setupinfo/path_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -33,12 +35,6 @@ std::optional<std::uint16_t> PartValue(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 }  // namespace
 
@@ -64,7 +60,7 @@ void ParseVersionText(const std::string& text, VersionRecord& record) {
 
 std::optional<std::string> VersionLineValue(const std::string& line) {
   std::string_view view = line;
-  if (!SameIgnoringCase(view.substr(0, kVersionLinePrefix.size()), kVersionLinePrefix))
+  if (!setupinfo::SameIgnoringCase(view.substr(0, kVersionLinePrefix.size()), kVersionLinePrefix))
     return std::nullopt;
   return std::string(view.substr(kVersionLinePrefix.size()));
 }

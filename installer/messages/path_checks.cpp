@@ -10,6 +10,7 @@
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/win_handles.h"
+#include "installer/platform/system_error_text.h"
 #include "installer/platform/windows_services.h"
 #include "installer/setupinfo/path_files.h"
 #include "installer/setupinfo/path_text.h"
@@ -25,18 +26,6 @@ constexpr int kDirectoryMissing = 430;
 constexpr int kInvalidDirectoryTitle = 431;
 constexpr int kCannotReadNetworkPath = 449;
 constexpr int kCheckNetworkPermission = 450;
-
-std::string SystemErrorText(DWORD error) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string result = length ? std::string(text, length) : "Windows error " + std::to_string(error);
-  if (text) LocalFree(text);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
-    result.pop_back();
-  return result;
-}
 
 // The Windows error that stops the listing of the path's drive or share; 0 when it can be read.
 DWORD DriveReadError(const std::string& path) {
@@ -54,7 +43,7 @@ DWORD DriveReadError(const std::string& path) {
 
 std::string NotReadyText(Setup& setup, const std::string& path, DWORD error) {
   const std::string& twice = setup.messages.two_line_feeds;
-  std::string text = SystemErrorText(error) + twice;
+  std::string text = platform::SystemErrorText(error) + twice;
   if (setupinfo::IsUncPath(path))
     return text + LoadMessage(kCannotReadNetworkPath, {{"|1", path}}) + twice +
            LoadMessage(kCheckNetworkPermission);

@@ -14,6 +14,8 @@ inline constexpr int kErrorPathNotFound = 76;
 inline constexpr int kErrorPermissionDenied = 70;
 inline constexpr int kErrorHelperLibrary = 48;     // a helper library or one of its functions is missing
 inline constexpr int kErrorInvalidArgument = 5;    // a call with an argument it cannot take
+inline constexpr int kErrorOverflow = 6;           // a number too large for its type
+inline constexpr int kErrorTypeMismatch = 13;      // a text that is not of the kind asked for
 inline constexpr int kErrorInternal = 51;          // a Windows service failed unexpectedly
 
 class SetupError : public std::runtime_error {

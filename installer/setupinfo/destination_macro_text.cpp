@@ -24,18 +24,12 @@ constexpr NamedMacro kMacros[] = {
     {"$(MSDAOPath)", DestinationMacro::kDataAccessPath},
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 }  // namespace
 
 std::optional<DestinationMacro> DestinationMacroNamed(std::string_view name) {
   auto found = std::find_if(std::begin(kMacros), std::end(kMacros),
-                            [&](const NamedMacro& m) { return SameIgnoringCase(m.name, name); });
+                            [&](const NamedMacro& m) { return setupinfo::SameIgnoringCase(m.name, name); });
   if (found == std::end(kMacros)) return std::nullopt;
   return found->macro;
 }

@@ -18,19 +18,8 @@ constexpr std::size_t kNone = std::string::npos;
 constexpr std::string_view kSharedMark = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
-char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Folded(a[i]) != Folded(b[i])) return false;
-  return true;
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
-    if (SameIgnoringCase(text.substr(at, part.size()), part)) return true;
-  return false;
+  return FindIgnoringCase(text, part) != std::string_view::npos;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -40,7 +29,7 @@ Integer RoundTo(double value) {
   double rounded = std::nearbyint(value);
   if (!(rounded >= std::numeric_limits<Integer>::min() &&
         rounded <= std::numeric_limits<Integer>::max()))
-    throw platform::SetupError(kErrorOverflow, "Overflow");
+    throw platform::SetupError(platform::kErrorOverflow, "Overflow");
   return static_cast<Integer>(rounded);
 }
 
@@ -225,7 +214,7 @@ bool IsDateText(const std::string& text) {
 LineDate ParseLineDate(const std::string& text) {
   std::size_t first = text.find('/');
   std::size_t second = first == kNone ? kNone : text.find('/', first + 1);
-  if (second == kNone) throw platform::SetupError(kErrorTypeMismatch, "Type mismatch");
+  if (second == kNone) throw platform::SetupError(platform::kErrorTypeMismatch, "Type mismatch");
   int month = RoundToInt16(NumericValue(text.substr(0, first)));
   int day = RoundToInt16(NumericValue(Between(text, first + 1, second)));
   int year = RoundToInt16(NumericValue(text.substr(second + 1)));

@@ -15,10 +15,6 @@
 
 namespace setupinfo {
 
-// Run-time failure numbers raised by the numeric and date reading.
-inline constexpr int kErrorOverflow = 6;
-inline constexpr int kErrorTypeMismatch = 13;
-
 // A calendar date without a time.
 struct LineDate {
   int year = 0;
@@ -61,7 +57,7 @@ struct FileLineDependencies {
 double NumericValue(const std::string& text);
 
 // The value rounded to the nearest integer (halves to the even one). A result outside the
-// type is a run-time failure (SetupError kErrorOverflow).
+// type is a run-time failure (SetupError platform::kErrorOverflow).
 std::int16_t RoundToInt16(double value);
 std::int32_t RoundToInt32(double value);
 
@@ -76,7 +72,7 @@ bool IsDateText(const std::string& text);
 // and rounded to 16 bits; a year below 100 has 1900 added. The year reading runs a following
 // time into the year ("7/15/96 12:00:00" is the year 9612), and a day past the month's end
 // rolls over into the next month. A text without two slashes is a run-time failure
-// (kErrorTypeMismatch); a part too large for 16 bits is one too (kErrorOverflow).
+// (platform::kErrorTypeMismatch); a part too large for 16 bits is one too (platform::kErrorOverflow).
 LineDate ParseLineDate(const std::string& text);
 
 // Reads one field that ends at a comma or at the end of the line, from the 0-based position
@@ -95,7 +91,7 @@ std::string ReadLineField(const std::string& line, std::size_t& position, bool& 
 // last piece (split field empty) or an ordinary line clears it.
 // Gives false for a line that breaks a rule; the record and the split-file name are then
 // unchanged. A number too large for its field (a disk number over 32767, a year over 32767,
-// a size over 2147483647) is a run-time failure (SetupError kErrorOverflow), which changes
+// a size over 2147483647) is a run-time failure (SetupError platform::kErrorOverflow), which changes
 // nothing either.
 [[nodiscard]] bool ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
                                  std::string& split_file_name, FileRecord& record);

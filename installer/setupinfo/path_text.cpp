@@ -1,9 +1,29 @@
 #include "installer/setupinfo/path_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace setupinfo {
+namespace {
+
+bool SameLetter(char x, char y) {
+  return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+}
+
+}  // namespace
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetter);
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                           part.begin(), part.end(), SameLetter);
+  if (found == text.end() && !part.empty()) return std::string_view::npos;
+  return static_cast<std::size_t>(found - text.begin());
+}
 
 std::string WithoutTrailingBlanks(const std::string& text) {
   std::size_t end = text.find_last_not_of(' ');

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace setupinfo {
 
@@ -36,6 +37,12 @@ std::string FileNamePart(const std::string& path);
 // current directory, asked of current_directory only then.
 std::string ParentDirectory(const std::string& path,
                             const std::function<std::string()>& current_directory);
+
+// Texts compared without regard to letter case, as file names, keys and drive letters are.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+// Where part first occurs in text at or after from, letter case ignored; npos when nowhere.
+// An empty part occurs at from (when from is within the text).
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::size_t from = 0);
 
 // Replaces every double quote by an apostrophe; the length does not change.
 void QuotesToApostrophes(std::string& text);

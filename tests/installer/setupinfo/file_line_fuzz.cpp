@@ -67,8 +67,8 @@ void CheckDateReading(const std::string& line) {
     Require(date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31,
             "every date read is a calendar date", line);
   } catch (const platform::SetupError& failure) {
-    Require(failure.number() == kErrorOverflow ||
-                (!is_date && failure.number() == kErrorTypeMismatch),
+    Require(failure.number() == platform::kErrorOverflow ||
+                (!is_date && failure.number() == platform::kErrorTypeMismatch),
             "a text that passed the date test reads as a date", line);
   }
 }
@@ -82,7 +82,7 @@ void CheckLine(const std::string& line, std::string& split, FileRecord& record) 
       return;
     }
   } catch (const platform::SetupError& failure) {
-    Require(failure.number() == kErrorOverflow, "the only run-time failure is an overflow", line);
+    Require(failure.number() == platform::kErrorOverflow, "the only run-time failure is an overflow", line);
     Require(split == split_before, "an overflow keeps the split-file name", line);
     return;
   }

@@ -89,7 +89,7 @@ TEST(NumericValueTest, RoundsHalvesToEvenAndRaisesOverflowOutsideTheType) {
       RoundToInt16(value);
       ADD_FAILURE() << value << " fitted";
     } catch (const platform::SetupError& failure) {
-      EXPECT_EQ(failure.number(), kErrorOverflow);
+      EXPECT_EQ(failure.number(), platform::kErrorOverflow);
     }
   }
   EXPECT_THROW(RoundToInt32(2147483647.5), platform::SetupError);
@@ -125,14 +125,14 @@ TEST(DateTextTest, ParseLineDateRunsTheTimeIntoTheYear) {
     ParseLineDate("7/15/1996 12:00");
     ADD_FAILURE() << "the year 199612 fitted";
   } catch (const platform::SetupError& failure) {
-    EXPECT_EQ(failure.number(), kErrorOverflow);
+    EXPECT_EQ(failure.number(), platform::kErrorOverflow);
   }
   for (const char* text : {"7/15", "7-15-96", ""}) {
     try {
       ParseLineDate(text);
       ADD_FAILURE() << text;
     } catch (const platform::SetupError& failure) {
-      EXPECT_EQ(failure.number(), kErrorTypeMismatch) << text;
+      EXPECT_EQ(failure.number(), platform::kErrorTypeMismatch) << text;
     }
   }
 }
@@ -356,7 +356,7 @@ TEST(ParseFileLineTest, NumbersTooLargeForTheirFieldRaiseOverflowAndChangeNothin
       (void)ParseFileLine(line, kFakeMachine, split, record);
       ADD_FAILURE() << line;
     } catch (const platform::SetupError& failure) {
-      EXPECT_EQ(failure.number(), kErrorOverflow) << line;
+      EXPECT_EQ(failure.number(), platform::kErrorOverflow) << line;
     }
     EXPECT_EQ(Summary(record), Summary(PreviousRecord())) << line;
     EXPECT_EQ(split, "") << line;
