@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "installer/driver/setup.h"
+
 namespace testing_support {
 namespace {
 
@@ -114,6 +116,14 @@ std::string ReadFileBytes(const std::string& path) {
 bool FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void SetStartUpTexts(::Setup& setup, const std::string& application_title) {
+  setup.messages.line_feed = "\n";
+  setup.messages.two_line_feeds = "\n\n";
+  setup.messages.message_title = "Setup Message";
+  setup.driver.application_title = application_title;
+  setup.driver.setup_title = application_title + " Setup";
 }
 
 ProgramEndCatcher::ProgramEndCatcher()

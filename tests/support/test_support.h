@@ -11,6 +11,8 @@
 
 #include "installer/platform/windows_services.h"
 
+struct Setup;
+
 namespace testing_support {
 
 // A fresh directory (Windows path, ending with a backslash), removed with all it holds when
@@ -48,6 +50,10 @@ std::string FullDiskSkipReason();
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+
+// The texts the main sequence sets before anything is shown: the line feeds, the message
+// title, the application title and the setup title made from it.
+void SetStartUpTexts(::Setup& setup, const std::string& application_title);
 
 // Thrown in place of ending the process while a ProgramEndCatcher lives.
 struct ProgramEnded {

@@ -23,10 +23,7 @@ class QuitSetupTest : public ::testing::Test {
   void SetUp() override {
     log_path_ = directory_ / "ST4UNST.000";
     testing_support::WriteFileBytes(log_path_, "");
-    setup_.driver.application_title = "Quillora Rirovoz";
-    setup_.driver.setup_title = "Quillora Rirovoz Setup";
-    setup_.messages.message_title = "Setup Message";
-    setup_.messages.two_line_feeds = "\n\n";
+    testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
     setup_.driver.temporary_log_path = log_path_;
     setup_.driver.removal_program_path = "C:\\Program Files\\Remover\\instremove.exe";
   }

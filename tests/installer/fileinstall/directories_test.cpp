@@ -40,11 +40,7 @@ using Actions = std::vector<std::pair<std::string, LogActionState>>;
 class DirectoriesTest : public ::testing::Test {
  protected:
   DirectoriesTest() {
-    setup_.messages.line_feed = "\n";
-    setup_.messages.two_line_feeds = "\n\n";
-    setup_.messages.message_title = "Setup Message";
-    setup_.driver.setup_title = "Tarn Ridge Setup";
-    setup_.driver.application_title = "Tarn Ridge";
+    testing_support::SetStartUpTexts(setup_, "Tarn Ridge");
     installlog::EnableInstallLog(setup_, log_path_);
   }
   ~DirectoriesTest() override {

@@ -41,11 +41,7 @@ std::string MakeLongDirectory(const std::string& base) {
 class PathChecksTest : public ::testing::Test {
  protected:
   PathChecksTest() {
-    setup_.messages.line_feed = "\n";
-    setup_.messages.two_line_feeds = "\n\n";
-    setup_.messages.message_title = "Setup Message";
-    setup_.driver.setup_title = "Tarn Ridge Setup";
-    setup_.driver.application_title = "Tarn Ridge";
+    testing_support::SetStartUpTexts(setup_, "Tarn Ridge");
     SetCurrentDirectoryA(scratch_.path().c_str());
   }
   ~PathChecksTest() override { SetCurrentDirectoryA(starting_directory_.c_str()); }

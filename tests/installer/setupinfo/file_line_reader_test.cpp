@@ -23,10 +23,7 @@ class FileLineReaderTest : public ::testing::Test {
   void SetUp() override {
     setup_.driver.setup_info_path = windows_ / "SETUP.LST";
     setup_.driver.destination_directory = destination_.path();
-    setup_.driver.application_title = "Quillora Rirovoz";
-    setup_.driver.setup_title = "Quillora Rirovoz Setup";
-    setup_.messages.line_feed = "\n";
-    setup_.messages.two_line_feeds = "\n\n";
+    testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
   }
 
   void WriteSetupList(const std::string& sections) {
