@@ -31,7 +31,6 @@ namespace driver {
 namespace {
 
 constexpr char kProposedGroupName[] = "Tarn Ridge";
-constexpr int kGroupListBufferSize = 2048;
 constexpr int kAutomationGroupName = 510;
 constexpr int kAutomationManagerTitle = 511;
 constexpr int kConnectionManagerTitle = 512;
@@ -74,7 +73,7 @@ std::vector<std::string> ChosenSections(const Setup& setup) {
 }
 
 void AskForProgramGroup(Setup& setup) {
-  std::string buffer(kGroupListBufferSize, ' ');
+  std::string buffer(platform::kProgManDDEBufferSize, ' ');
   setup.helper.ProgManDDE(2, buffer, 0);
   groups::ShowProgramGroupDialog(setup, SplitGroupList(buffer));
 }

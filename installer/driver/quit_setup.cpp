@@ -16,7 +16,6 @@ namespace driver {
 namespace {
 
 constexpr char kAutomakerMergeFile[] = "trautomk.app";
-constexpr char kScratchFileName[] = "SETUPTMP.CCT";
 constexpr int kExitConfirmation = 411;
 constexpr int kInterrupted = 412;
 constexpr int kRunAgainLater = 413;
@@ -115,7 +114,7 @@ void QuitSetup(Setup& setup, forms::Form* window, int code) {
     if (!files.temporary_name.empty()) DeleteFileA(files.temporary_name.c_str());
     if (files.assembly_file) {
       files.assembly_file.reset();
-      DeleteFileA((setup.disk.temporary_directory + kScratchFileName).c_str());
+      DeleteFileA((setup.disk.temporary_directory + fileinstall::kScratchFileName).c_str());
     }
   });
   Ignoring([&] {

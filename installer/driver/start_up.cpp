@@ -7,6 +7,7 @@
 #include "installer/driver/command_line.h"
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
+#include "installer/fileinstall/file_install.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
@@ -17,7 +18,6 @@
 namespace driver {
 namespace {
 
-constexpr char kScratchFileName[] = "SETUPTMP.CCT";
 
 std::string DirectoryFrom(const std::function<UINT(LPSTR, UINT)>& query) {
   std::string buffer(255, ' ');
@@ -48,7 +48,7 @@ std::string SystemDirectoryPath() {
 bool IsDirectoryWritable(const std::string& directory) {
   std::string path = directory;
   setupinfo::AddPathSeparator(path);
-  path += kScratchFileName;
+  path += fileinstall::kScratchFileName;
   bool writable;
   {
     platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -9,6 +9,10 @@ struct Setup;
 
 namespace fileinstall {
 
+// The scratch file: made and deleted by the directory write test, and the file in the
+// temporary directory in which the copy engine joins split files.
+inline constexpr char kScratchFileName[] = "SETUPTMP.CCT";
+
 // Where the copy engine put the files that later steps look for; each empty when not
 // installed.
 struct FileInstallState {

@@ -2,10 +2,10 @@
 #include <windows.h>
 
 #include <optional>
-#include <vector>
 
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
+#include "installer/platform/windows_services.h"
 
 namespace platform::toolkit {
 namespace {
@@ -47,18 +47,8 @@ void WaitHandlingMessages(HANDLE process) {
 }  // namespace
 
 long RunToCompletion(const std::string& command_line, int window_style) {
-  std::vector<char> line(command_line.begin(), command_line.end());
-  line.push_back('\0');  // CreateProcessA may write into the command line
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(window_style);
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &started))
-    return kNotStarted;
-  UniqueKernelHandle process(started.hProcess);
-  UniqueKernelHandle thread(started.hThread);
+  UniqueKernelHandle process = StartProcess(command_line, static_cast<WORD>(window_style));
+  if (!process) return kNotStarted;
   WaitHandlingMessages(process.get());
   return kRan;
 }

@@ -15,20 +15,7 @@ bool ActivateWindowByTitleReal(const std::string& title) {
 }
 
 bool StartProgramReal(const std::string& command_line) {
-  // CreateProcessA may write into the command line, so it gets a copy of its own.
-  std::vector<char> line(command_line.begin(), command_line.end());
-  line.push_back('\0');
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-    return false;
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return true;
+  return static_cast<bool>(StartProcess(command_line, SW_SHOWNORMAL));
 }
 
 long RpcProtocolCheckReal(const std::string& protocol_sequence) {
@@ -68,6 +55,22 @@ WindowsServices RealServices() {
 }
 
 }  // namespace
+
+UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style) {
+  // CreateProcessA may write into the command line, so it gets a copy of its own.
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = show_style;
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started))
+    return UniqueKernelHandle();
+  ::CloseHandle(started.hThread);
+  return UniqueKernelHandle(started.hProcess);
+}
 
 WindowsServices& Services() {
   static WindowsServices services = RealServices();

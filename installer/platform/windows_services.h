@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "installer/platform/seam.h"
+#include "installer/platform/win_handles.h"
 
 #include <functional>
 #include <string>
@@ -71,6 +72,10 @@ struct WindowsServices {
   // Ends the process. Every way out of the installer ends here, so a test can intercept it.
   std::function<void(UINT exit_code)> ExitProcess;
 };
+
+// Starts a command line with the given show style (SW_...); the new process's handle, or an
+// empty one with the Win32 error code set when it could not be started.
+UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style);
 
 // The process-wide table, filled with the real services on first use.
 WindowsServices& Services();
