@@ -11,6 +11,7 @@
 #include "installer/messages/status_window.h"
 #include "installer/platform/helper_library.h"
 #include "installer/product/product.h"
+#include "installer/registration/registration.h"
 #include "installer/registry/registry_text.h"
 
 namespace forms {
@@ -25,6 +26,7 @@ struct Setup {
   fileinstall::FileInstallState files;
   product::ProductState product;
   registry::RegistryState registry;
+  registration::RegistrationState registration;
   platform::HelperLibrary helper;
   forms::Form* background = nullptr;  // frmSetup, from the program's start to its end
   forms::Form* copy_form = nullptr;   // frmCopy while it is shown

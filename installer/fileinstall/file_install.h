@@ -1,6 +1,7 @@
 #pragma once
 // Installing the files of the chosen sections, and the copy progress dialog.
 
+#include <cstdint>
 #include <string>
 
 #include "installer/platform/win_handles.h"
@@ -23,6 +24,14 @@ struct FileInstallState {
   std::string temporary_name;
   // The scratch file in the temporary directory in which split files are joined, while open.
   platform::UniqueFile assembly_file;
+  // Bytes of the rounded file sizes done so far, of the disk-space phase's total copy size.
+  std::int32_t copied_size = 0;
+  // Once-only questions of the installation.
+  bool replace_warning_given = false;
+  bool ignore_warning_given = false;
+  // The Windows drive type of the source drive once known (4 also for a network path); 0
+  // until the first disk check.
+  std::int16_t source_drive_type = 0;
 };
 
 // Stages of the copy phase; until the copy engine is built they change nothing.

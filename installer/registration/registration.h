@@ -1,11 +1,44 @@
 #pragma once
-// Registering the components that the copy engine listed.
+// Registering the components that the copy engine listed: self-registering DLLs and
+// executables, remote automation servers and registry files, once every file is in place.
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 struct Setup;
 
 namespace registration {
 
-// Stage of the main sequence; until the registration list is built there is nothing to register.
+// Register kinds of a file line; any other register text names a registry file.
+inline constexpr char kDllSelfRegister[] = "$(DLLSELFREGISTER)";
+inline constexpr char kExeSelfRegister[] = "$(EXESELFREGISTER)";
+inline constexpr char kRemoteServer[] = "$(REMOTE)";
+
+struct RegistrationEntry {
+  std::string file;           // full destination path of the installed file
+  std::string register_kind;  // one of the kinds above, or the full path of a registry file
+  // For a remote server only.
+  std::string network_address;
+  std::string network_protocol;
+  std::int16_t authentication_level = 0;
+};
+
+struct RegistrationState {
+  // In the order the files were copied; emptied once registered.
+  std::vector<RegistrationEntry> deferred;
+};
+
+// The copy engine lists a file that is in place and must be registered.
+void AddDeferredRegistration(Setup& setup, RegistrationEntry entry);
+
+// Stage of the main sequence: registers every listed entry in list order, then empties the
+// list.
 void RegisterDeferredFiles(Setup& setup);
+
+// Runs the executable with " /REGSERVER" and waits for its end.
+void RegisterExeServer(Setup& setup, const std::string& path);
+// Merges the registry file with "REGEDIT /S "; a missing file ends the installation (exit 5).
+void MergeRegFile(Setup& setup, const std::string& path);
 
 }  // namespace registration

@@ -1,0 +1,3 @@
+if(WIN32)
+  target_sources(installer PRIVATE file_install.cpp)
+endif()

@@ -1,0 +1,16 @@
+#pragma once
+// Reference counts of shared files, under "SharedDLLs" of the current-version key.
+
+#include <string>
+
+struct Setup;
+
+namespace fileinstall {
+
+// Raises the file's count when it is marked shared; nothing otherwise.
+void AddSharedUseIfShared(Setup& setup, const std::string& path, bool shared, bool existed_before);
+// Raises the file's count by one. A file that was on disk before this installation and has no
+// count is taken to have had one user.
+void AddSharedUse(Setup& setup, const std::string& path, bool existed_before);
+
+}  // namespace fileinstall

@@ -1,0 +1,22 @@
+#pragma once
+// Remote automation servers: their network details from the setup information file, and their
+// registration.
+
+#include <string>
+
+#include "installer/registration/registration.h"
+
+struct Setup;
+
+namespace registration {
+
+// Reads the "Remote" + line_number key of the section into the entry's network address,
+// protocol and authentication level. False, with no message, when the key is missing or
+// empty; a malformed value shows the invalid-line box and ends the installation (exit 5).
+bool ReadRemoteServerInfo(Setup& setup, const std::string& section, int line_number,
+                          RegistrationEntry& entry);
+
+// Registers a remote server through the remote-registration tool.
+void RegisterRemoteServer(Setup& setup, const std::string& path, const RegistrationEntry& entry);
+
+}  // namespace registration
