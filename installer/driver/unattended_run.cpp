@@ -137,6 +137,17 @@ void WriteWholeFile(const std::string& path, const std::string& contents) {
     throw failed("replaced");
 }
 
+// Makes the transcript file empty, so it holds this run only.
+void StartTranscript(const std::string& path) {
+  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file)
+    throw platform::SetupError(platform::kErrorPermissionDenied,
+                               "The transcript file '" + path + "' named by " +
+                                   kTranscriptVariable + " cannot be written (Windows error " +
+                                   std::to_string(GetLastError()) + ").");
+}
+
 BOOL CALLBACK CollectStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR blocks) {
   reinterpret_cast<std::vector<int>*>(blocks)->push_back(
       static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
@@ -170,8 +181,30 @@ void UnattendedRunState::Use(std::unique_ptr<forms::StandIn> next) {
 }
 
 ReplayingStandIn::ReplayingStandIn(Setup& setup, std::string path, ResponseFile file,
-                                   MessageTable table)
-    : setup_(setup), path_(std::move(path)), replay_(std::move(file), std::move(table)) {}
+                                   MessageTable table, std::string transcript_path)
+    : setup_(setup),
+      path_(std::move(path)),
+      replay_(std::move(file), std::move(table)),
+      transcript_path_(std::move(transcript_path)) {}
+
+void ReplayingStandIn::Answered(const forms::MessageBoxRequest& box, int answer) {
+  std::string text;
+  for (char c : box.text) {
+    if (c == '\n') text += "\\n";
+    else if (c != '\r') text += c;
+  }
+  Transcribe("box: [" + box.title + "] " + text + " -> " + NameOfAnswer(answer));
+}
+
+void ReplayingStandIn::Transcribe(const std::string& line) const {
+  if (transcript_path_.empty()) return;
+  platform::UniqueFile file(CreateFileA(transcript_path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  std::string whole = line + "\r\n";
+  DWORD written = 0;
+  WriteFile(file.get(), whole.data(), static_cast<DWORD>(whole.size()), &written, nullptr);
+}
 
 std::optional<int> ReplayingStandIn::AnswerFor(const forms::MessageBoxRequest& box) {
   ResponseReplay::BoxOutcome outcome = replay_.AnswerBox(box.text, box.flags);
@@ -233,6 +266,7 @@ bool ReplayingStandIn::ActOn(forms::Form& form) {
     EndMalformed(dialog->line, "[" + dialog->section + "] presses " + *button + " of " +
                                    form.name() + ", but that button is " +
                                    (pressed.visible() ? "disabled." : "hidden."));
+  Transcribe("dialog: " + form.name() + " -> " + *button);
   form.Press(*button);
   return true;
 }
@@ -290,8 +324,11 @@ void StartUnattendedRun(Setup& setup) {
       if (record) {
         setup.unattended.Use(std::make_unique<RecordingStandIn>(*record, table));
       } else {
-        setup.unattended.Use(std::make_unique<ReplayingStandIn>(
-            setup, *response, ParseResponseFile(ReadWholeFile(*response)), table));
+        ResponseFile file = ParseResponseFile(ReadWholeFile(*response));
+        std::string transcript = EnvironmentValue(kTranscriptVariable).value_or("");
+        if (!transcript.empty()) StartTranscript(transcript);
+        setup.unattended.Use(std::make_unique<ReplayingStandIn>(setup, *response, std::move(file),
+                                                                table, transcript));
       }
       return;
     } catch (const ResponseFileError& malformed) {

@@ -16,6 +16,9 @@ namespace driver {
 
 inline constexpr char kResponseVariable[] = "INSTMAIN_RESPONSE";
 inline constexpr char kRecordVariable[] = "INSTMAIN_RECORD";
+// With a replay: a file in which the run writes down every dialog and box it answered, so an
+// administrator can read afterwards what an unattended installation said.
+inline constexpr char kTranscriptVariable[] = "INSTMAIN_TRANSCRIPT";
 
 // The stand-in of an unattended run, set as the forms toolkit's stand-in while it lives.
 struct UnattendedRunState {
@@ -36,20 +39,26 @@ struct UnattendedRunState {
 class ReplayingStandIn : public forms::StandIn {
  public:
   // The table is the installer's message table; the file's message numbers must be in it
-  // (else ResponseFileError).
-  ReplayingStandIn(Setup& setup, std::string path, ResponseFile file, MessageTable table);
+  // (else ResponseFileError). A transcript path (may be empty: none) names a file, already
+  // made, to which every answer is appended as a line.
+  ReplayingStandIn(Setup& setup, std::string path, ResponseFile file, MessageTable table,
+                   std::string transcript_path = "");
 
   std::optional<int> AnswerFor(const forms::MessageBoxRequest& box) override;
-  void Answered(const forms::MessageBoxRequest&, int) override {}
+  void Answered(const forms::MessageBoxRequest& box, int answer) override;
   bool ActOn(forms::Form& form) override;
   void Pressed(forms::Form&, const std::string&) override {}
 
  private:
   [[noreturn]] void EndMalformed(int line, const std::string& reason);
 
+  // Failures to write are passed over: the installation matters more than its transcript.
+  void Transcribe(const std::string& line) const;
+
   Setup& setup_;
   std::string path_;
   ResponseReplay replay_;
+  std::string transcript_path_;
 };
 
 // Lets a person answer and writes down each answer: the file is written anew, whole and
@@ -74,9 +83,10 @@ class RecordingStandIn : public forms::StandIn {
 // Every message of the installer's table.
 MessageTable LoadMessageTable();
 
-// Reads INSTMAIN_RESPONSE and INSTMAIN_RECORD and sets the stand-in they ask for; nothing
-// when neither is set. Both set, or a response file that is missing or malformed, or a record
-// file that cannot be written, ends the installation (exit code 5) with a message that says
+// Reads INSTMAIN_RESPONSE and INSTMAIN_RECORD (and INSTMAIN_TRANSCRIPT with a replay) and
+// sets the stand-in they ask for; nothing when neither is set. Both set, or a response file
+// that is missing or malformed, or a record or transcript file that cannot be written, ends
+// the installation (exit code 5) with a message that says
 // so, before anything on the machine has changed. Runs before the main sequence.
 void StartUnattendedRun(Setup& setup);
 

@@ -6,7 +6,6 @@ namespace messages {
 
 void ShowStatusMessage(Setup& setup, const std::string& text) { setup.status_window.ShowText(setup, text); }
 void HideStatusMessage(Setup& setup) { setup.status_window.Unload(); }
-void ShowWelcome(Setup&) {}
 void ShowPathDialog(Setup&) {}
 
 }  // namespace messages

@@ -10,9 +10,10 @@ namespace messages {
 // The status window (frmMessage): shown modeless with the text, and unloaded.
 void ShowStatusMessage(Setup& setup, const std::string& text);
 void HideStatusMessage(Setup& setup);
-// Stages of the main sequence; until these windows are built they show nothing, and the path
-// dialog leaves the background form's Tag and the dialog result as they were.
+// Shows the welcome dialog modally; returns when the user pressed OK.
 void ShowWelcome(Setup& setup);
+// Stage of the main sequence; until the path dialog is built it shows nothing and leaves the
+// background form's Tag and the dialog result as they were.
 void ShowPathDialog(Setup& setup);
 
 }  // namespace messages

@@ -159,6 +159,20 @@ DWORD StyleOf(const FormDescription& design) {
   return style;
 }
 
+DWORD ExtendedStyleOf(const FormDescription& design);
+
+// The whole window's size in twips, as the description gives it or made from its interior.
+SIZE DesignWindowSize(const FormDescription& design) {
+  if (!design.size_is_interior) return SIZE{design.width, design.height};
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, StyleOf(design), FALSE, ExtendedStyleOf(design));
+  auto twips = [](LONG pixels, double twips_per_pixel) {
+    return static_cast<LONG>(std::lround(pixels * twips_per_pixel));
+  };
+  return SIZE{design.width + twips(frame.right - frame.left, TwipsPerPixelX()),
+              design.height + twips(frame.bottom - frame.top, TwipsPerPixelY())};
+}
+
 DWORD ExtendedStyleOf(const FormDescription& design) {
   DWORD style = design.show_in_taskbar ? WS_EX_APPWINDOW : 0;
   if (design.border == BorderStyle::kFixedDialog) style |= WS_EX_DLGMODALFRAME;
@@ -218,8 +232,8 @@ Form::Form(FormDescription description)
       caption_(design_.caption),
       left_(design_.left),
       top_(design_.top),
-      width_(design_.width),
-      height_(design_.height),
+      width_(DesignWindowSize(design_).cx),
+      height_(DesignWindowSize(design_).cy),
       drawing_(design_.drawing, design_.fore_colour, BackColourOf(design_), design_.font) {
   int id = kFirstControlId;
   for (const ControlDescription& control : design_.controls) {
@@ -353,8 +367,8 @@ void Form::Destroy() {
   caption_ = design_.caption;
   left_ = design_.left;
   top_ = design_.top;
-  width_ = design_.width;
-  height_ = design_.height;
+  width_ = DesignWindowSize(design_).cx;
+  height_ = DesignWindowSize(design_).cy;
   drawing_.SetDesignInterior(DesignInterior());
   focus_on_show_ = nullptr;
   focus_when_deactivated_ = nullptr;

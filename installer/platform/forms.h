@@ -118,6 +118,9 @@ struct FormDescription {
   std::string name{};
   std::string caption{};
   int left = 0, top = 0, width = 4800, height = 3600;  // twips, the whole window
+  // The width and height give the interior instead: the window is that and its frame and
+  // title bar as this machine draws them, so controls laid out to the interior always fit.
+  bool size_is_interior = false;
   BorderStyle border = BorderStyle::kFixedDialog;
   bool title_bar = true;
   bool control_box = true;  // the system menu and the close button

@@ -1,7 +1,8 @@
 // Runs a Windows program to its end the way a person at the screen would: every message box
 // it shows is read (title and text), written to standard output, and answered (with the next
-// scripted answer, else its default button). Prints the program's exit code last and exits
-// with it.
+// scripted answer, else its default button); every dialog of the installer that waits for
+// its user gets Enter (its default button), and its caption and the button are written too.
+// Prints the program's exit code last and exits with it.
 //
 // Usage: dialog_driver [--setup-lst FILE] [--create FILE]... [--answer ID]... -- PROGRAM [ARGS...]
 //   --setup-lst FILE  copy FILE to the Windows directory as SETUP.LST first
@@ -21,21 +22,43 @@
 
 namespace {
 
+// A message box, or a dialog of the installer's forms that waits for its user: a form that
+// can be used and has a default button (the background and the status window have none).
 struct Search {
   DWORD process_id;
   HWND found;
+  HWND default_button;  // of a form; null for a message box
 };
+
+HWND UsableDefaultButton(HWND window) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char class_name[16] = {};
+    GetClassNameA(child, class_name, sizeof class_name);
+    if (lstrcmpiA(class_name, "Button") == 0 &&
+        (GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON && IsWindowVisible(child) &&
+        IsWindowEnabled(child))
+      return child;
+  }
+  return nullptr;
+}
 
 BOOL CALLBACK FindDialogOfProcess(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<Search*>(context);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
+  if (owner != search->process_id || !IsWindowVisible(window)) return TRUE;
   char class_name[64] = {};
   GetClassNameA(window, class_name, sizeof class_name);
-  if (owner == search->process_id && std::string(class_name) == "#32770" &&
-      IsWindowVisible(window)) {
+  if (std::string(class_name) == "#32770") {
     search->found = window;
     return FALSE;
+  }
+  if (std::string(class_name) == "InstallerForm" && IsWindowEnabled(window)) {
+    if (HWND button = UsableDefaultButton(window)) {
+      search->found = window;
+      search->default_button = button;
+      return FALSE;
+    }
   }
   return TRUE;
 }
@@ -66,14 +89,8 @@ std::string OneLine(std::string text) {
 
 // The button a person pressing Enter would press: the one drawn as the default.
 int DefaultButtonOf(HWND box) {
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char class_name[16] = {};
-    GetClassNameA(child, class_name, sizeof class_name);
-    if (lstrcmpiA(class_name, "Button") == 0 &&
-        (GetWindowLongA(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON)
-      return GetDlgCtrlID(child);
-  }
-  return IDOK;
+  HWND button = UsableDefaultButton(box);
+  return button ? GetDlgCtrlID(button) : IDOK;
 }
 
 bool CopyToWindowsDirectory(const std::string& file) {
@@ -208,17 +225,25 @@ int main(int argc, char** argv) {
       TerminateProcess(process.hProcess, 99);
       break;
     }
-    Search search{process.dwProcessId, nullptr};
+    Search search{process.dwProcessId, nullptr, nullptr};
     if (observe) continue;
     EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
     if (!search.found) continue;
-    Sleep(200);  // let the box finish drawing
-    int button = answers.empty() ? DefaultButtonOf(search.found) : answers.front();
-    if (!answers.empty()) answers.pop_front();
-    std::printf("box: [%s] %s -> %d\n", OneLine(WindowText(search.found)).c_str(),
-                OneLine(MessageText(search.found)).c_str(), button);
-    std::fflush(stdout);
-    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    Sleep(200);  // let the window finish drawing
+    if (search.default_button) {
+      // A person at a dialog presses Enter: its default button.
+      std::printf("form: [%s] -> %s\n", OneLine(WindowText(search.found)).c_str(),
+                  WindowText(search.default_button).c_str());
+      std::fflush(stdout);
+      PostMessageA(search.default_button, BM_CLICK, 0, 0);
+    } else {
+      int button = answers.empty() ? DefaultButtonOf(search.found) : answers.front();
+      if (!answers.empty()) answers.pop_front();
+      std::printf("box: [%s] %s -> %d\n", OneLine(WindowText(search.found)).c_str(),
+                  OneLine(MessageText(search.found)).c_str(), button);
+      std::fflush(stdout);
+      PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
     // The next box is looked for once this one has gone (a new box may reuse its handle).
     for (int wait = 0; wait < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++wait)
       Sleep(50);

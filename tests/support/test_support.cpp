@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "installer/driver/setup.h"
+#include "installer/platform/forms.h"
 
 namespace testing_support {
 namespace {
@@ -139,5 +142,25 @@ ScriptedMessageBoxes::ScriptedMessageBoxes(std::deque<int> answers, int default_
         answers_.pop_front();
         return answer;
       }) {}
+
+ScriptedForms::ScriptedForms(std::deque<FormPress> presses)
+    : presses_(std::move(presses)), previous_(forms::CurrentStandIn()) {
+  forms::SetStandIn(this);
+}
+
+ScriptedForms::~ScriptedForms() { forms::SetStandIn(previous_); }
+
+bool ScriptedForms::ActOn(forms::Form& form) {
+  if (presses_.empty() || presses_.front().form != form.name()) {
+    ADD_FAILURE() << "unexpected dialog " << form.name() << " (expected "
+                  << (presses_.empty() ? "none" : presses_.front().form) << ")";
+    throw std::logic_error("unexpected dialog " + form.name());
+  }
+  std::string button = presses_.front().button;
+  presses_.pop_front();
+  answered_.push_back(form.name());
+  form.Press(button);
+  return true;
+}
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/platform/stand_in.h"
 #include "installer/platform/windows_services.h"
 
 struct Setup;
@@ -84,6 +85,35 @@ class ScriptedMessageBoxes {
   int default_answer_;
   std::vector<ShownMessageBox> shown_;
   platform::Replaced<&platform::WindowsServices::MessageBoxA> replaced_;
+};
+
+// Stands in for the user at the installer's dialogs while it lives: each modal form shown is
+// answered by pressing the next scripted button, after checking that it is the form the
+// script expects. A form the script does not expect fails the test and ends the run with a
+// std::logic_error (a person would never come). Message boxes are left to the MessageBoxA
+// service (ScriptedMessageBoxes).
+struct FormPress {
+  std::string form;
+  std::string button;
+};
+class ScriptedForms : public forms::StandIn {
+ public:
+  explicit ScriptedForms(std::deque<FormPress> presses);
+  ~ScriptedForms() override;
+  ScriptedForms(const ScriptedForms&) = delete;
+  ScriptedForms& operator=(const ScriptedForms&) = delete;
+  // The forms answered so far, by name.
+  const std::vector<std::string>& answered() const { return answered_; }
+
+  std::optional<int> AnswerFor(const forms::MessageBoxRequest&) override { return std::nullopt; }
+  void Answered(const forms::MessageBoxRequest&, int) override {}
+  bool ActOn(forms::Form& form) override;
+  void Pressed(forms::Form&, const std::string&) override {}
+
+ private:
+  std::deque<FormPress> presses_;
+  std::vector<std::string> answered_;
+  forms::StandIn* previous_;
 };
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 // The main sequence run in-process on a prepared machine: a Windows directory of the test's
-// own holding SETUP.LST, a command line, and a simulated user at the message boxes.
+// own holding SETUP.LST, a command line, and a simulated user at the dialogs (who presses OK
+// in the welcome dialog unless a test scripts otherwise) and at the message boxes.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ class MainSequenceTest : public ::testing::Test {
   std::string removal_path_;
   std::string last_setup_title_;
   std::vector<std::string> started_;  // command lines of the programs the run started
+  testing_support::ScriptedForms person_{{{"frmWelcome", "cmdOK"}}};
 };
 
 }  // namespace driver

@@ -200,6 +200,26 @@ TEST_F(UnattendedRunTest, FillsADialogThroughItsControlsAndPressesItsButton) {
   EXPECT_FALSE(dialog.visible());
 }
 
+// The transcript an administrator reads afterwards: every dialog pressed and every box
+// answered, a box that answered itself too, each on one line.
+TEST_F(UnattendedRunTest, ATranscriptShowsEveryAnswerGiven) {
+  std::string transcript = machine_ / "TRANSCRIPT.TXT";
+  testing_support::WriteFileBytes(transcript, "");
+  setup_.unattended.Use(std::make_unique<ReplayingStandIn>(
+      setup_, response_path_,
+      ParseResponseFile("[Response]\nVersion=1\n[Dialog1]\nForm=frmTest\nPress=cmdOK\n"
+                        "[Message1]\nNumber=411\nAnswers=No\n"),
+      table_, transcript));
+  TestDialog dialog;
+  dialog.ShowModal();
+  messages::ShowMessageBox(messages::LoadMessage(411), kYesNoQuestion, "Setup");
+  messages::ShowMessageBox("Two\nlines.", MB_OK, "Done");
+  EXPECT_EQ(testing_support::ReadFileBytes(transcript),
+            "dialog: frmTest -> cmdOK\r\n"
+            "box: [Setup] Are you sure you want to Exit? -> No\r\n"
+            "box: [Done] Two\\nlines. -> OK\r\n");
+}
+
 TEST_F(UnattendedRunTest, WhatADialogSectionCannotDoEndsTheRun) {
   struct Case {
     std::string dialogs;

@@ -1,11 +1,11 @@
-# The status window and the dialog helpers (dialog_helpers.h).
+# The status window, the welcome dialog and the dialog helpers (dialog_helpers.h).
 if(WIN32)
   add_installer_test(status_window_test SOURCES status_window_test.cpp LIBS installer test_support)
 
   # Screenshots of the status window and of a message box, kept in screenshots/ of the build
   # tree, and checked for what a person sees in them.
   add_executable(show_for_screenshot fixtures/show_for_screenshot.cpp)
-  target_link_libraries(show_for_screenshot PRIVATE installer)
+  target_link_libraries(show_for_screenshot PRIVATE installer test_support)
   set_target_properties(show_for_screenshot PROPERTIES
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
   set(shot ${CMAKE_CURRENT_SOURCE_DIR}/screenshot-case ${CMAKE_BINARY_DIR}
@@ -17,9 +17,22 @@ if(WIN32)
            COMMAND ${shot} ${shots}/status_window_three_lines.png status
                    "Setup is updating your system. The files of the product are registered and the shortcuts are made; this may take a few minutes."
                    -- updating registered shortcuts minutes)
+  add_test(NAME welcome_screenshot_shows_its_texts_centred
+           COMMAND ${shot} ${shots}/welcome.png welcome "Quillora Rirovoz" --
+                   Welcome Quillora installation recommend Exit)
+  add_test(NAME welcome_screenshot_of_a_long_title
+           COMMAND ${shot} ${shots}/welcome_long_title.png welcome
+                   "Quillora Rirovoz Professional Tarn Ridge Edition for Workgroups and Large Networks"
+                   -- Welcome Workgroups Networks Exit)
   add_test(NAME message_box_screenshot_shows_its_text_and_title
            COMMAND ${shot} ${shots}/message_box.png box 411 "Quillora Rirovoz Setup" -- sure Exit Quillora)
   set_tests_properties(status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines
+                       welcome_screenshot_shows_its_texts_centred welcome_screenshot_of_a_long_title
                        message_box_screenshot_shows_its_text_and_title PROPERTIES TIMEOUT 600)
+endif()
+
+# The welcome dialog.
+if(WIN32)
+  add_installer_test(welcome_form_test SOURCES welcome_form_test.cpp LIBS installer test_support)
 endif()

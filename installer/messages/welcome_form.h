@@ -1,0 +1,26 @@
+#pragma once
+// frmWelcome, the first dialog: greets the user by the application's name, warns that files
+// in use cannot be replaced, and lets the user go on or leave.
+
+#include "installer/platform/forms.h"
+
+struct Setup;
+
+namespace messages {
+
+class WelcomeForm : public forms::Form {
+ public:
+  explicit WelcomeForm(Setup& setup);
+
+ private:
+  // Texts from the message table, the window widened for a long title, the rectangle, the
+  // buttons and the separator centred in it, the window centred on the screen.
+  void LayOut();
+  // Exit Setup and every close that the program did not ask for: the user's own exit, which
+  // asks first; when the user declines, the dialog stays.
+  void ExitByUser();
+
+  Setup& setup_;
+};
+
+}  // namespace messages
