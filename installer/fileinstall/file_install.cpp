@@ -1,10 +1,347 @@
 #include "installer/fileinstall/file_install.h"
 
-namespace fileinstall {
+#include <windows.h>
 
-void InstallFileSection(Setup&, const std::string&) {}
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "installer/diskspace/disk_space.h"
+#include "installer/driver/quit_setup.h"
+#include "installer/driver/setup.h"
+#include "installer/driver/start_up.h"
+#include "installer/fileinstall/copy_decisions.h"
+#include "installer/fileinstall/copy_engine.h"
+#include "installer/fileinstall/copy_steps.h"
+#include "installer/fileinstall/directories.h"
+#include "installer/fileinstall/file_version.h"
+#include "installer/fileinstall/shared_files.h"
+#include "installer/installlog/install_log.h"
+#include "installer/messages/messages.h"
+#include "installer/platform/forms.h"
+#include "installer/platform/setup_error.h"
+#include "installer/platform/windows_services.h"
+#include "installer/registration/registration.h"
+#include "installer/registration/remote_server.h"
+#include "installer/setupinfo/file_line_reader.h"
+#include "installer/setupinfo/ini_file.h"
+#include "installer/setupinfo/path_files.h"
+#include "installer/setupinfo/path_text.h"
+
+namespace fileinstall {
+namespace {
+
+constexpr int kReplaceExisting = 457;
+constexpr int kMayDamageInstallation = 458;
+constexpr int kCancelSetup = 459;
+constexpr int kRunSetupAgain = 460;
+constexpr int kSureToContinue = 461;
+constexpr int kNoRemoteDetails = 470;
+constexpr int kWindowsNTOnly = 2208;
+constexpr int kYesNoWarning = MB_YESNO | MB_ICONEXCLAMATION;                     // 52
+constexpr int kYesNoWarningSecondDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;  // 308
+
+constexpr COLORREF kBarColour = RGB(0, 0, 128);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+constexpr char kWindowsNTOnlyLibrary[] = "CTL3D32.DLL";
+constexpr char kAutomationManager[] = "AUTMGR32.EXE";
+constexpr char kConnectionManager[] = "RACMGR32.EXE";
+
+using setupinfo::SameIgnoringCase;
+
+// The local calendar day of the file's last change; nothing when there is no such file.
+std::optional<setupinfo::LineDate> LastChangeDate(const std::string& path) {
+  std::optional<WIN32_FIND_DATAA> entry = FileEntryOf(path);
+  if (!entry) return std::nullopt;
+  FILETIME local;
+  SYSTEMTIME day;
+  if (!FileTimeToLocalFileTime(&entry->ftLastWriteTime, &local) ||
+      !FileTimeToSystemTime(&local, &day))
+    return std::nullopt;
+  return setupinfo::LineDate{day.wYear, day.wMonth, day.wDay};
+}
+
+std::optional<VersionRecord> VersionOf(const std::string& path, bool remote = false) {
+  VersionRecord version;
+  if (!ReadFileVersion(path, version, remote)) return std::nullopt;
+  return version;
+}
+
+// The scratch file of a split file goes: closed and deleted.
+void DiscardAssemblyFile(Setup& setup) {
+  setup.files.assembly_file.reset();
+  DeleteFileA((setup.disk.temporary_directory + kScratchFileName).c_str());
+}
+
+// One walk over the file lines of a section. The file record is reused for every line; the
+// current file's names, sizes and flags are kept across the lines of a split file.
+class SectionWalk {
+ public:
+  SectionWalk(Setup& setup, const std::string& section) : setup_(setup), section_(section) {}
+
+  void Run() {
+    for (int n = 1; ReadLine(n); ++n) {
+      try {
+        HandleLine(n);
+      } catch (const platform::SetupError&) {
+        // A step that failed unexpectedly: the file is passed over, its action closed.
+        GiveUpOnFile();
+      }
+      AdvanceProgress();
+      try {
+        forms::DoEvents();
+      } catch (const platform::SetupError&) {
+      }
+    }
+    // A section that ends amid the pieces of a split file leaves nothing open behind it.
+    if (setup_.files.file_action_open || setup_.files.assembly_file) GiveUpOnFile();
+  }
+
+ private:
+  bool ReadLine(int n) {
+    try {
+      return setupinfo::ReadFileLine(setup_, section_, n, line_);
+    } catch (const platform::SetupError&) {
+      return false;
+    }
+  }
+
+  std::string DestinationPath() const { return destination_directory_ + destination_name_; }
+
+  void HandleLine(int n) {
+    up_to_date_ = false;
+    // The remaining pieces of a split file that is skipped are not read. Only pieces: a
+    // following file of the same name is a file of its own.
+    if (skipping_ && line_.destination_directory.empty() &&
+        SameIgnoringCase(line_.destination_name, destination_name_))
+      return;
+    skipping_ = false;
+    const std::string& source_directory = setup_.driver.source_directory;
+    if (line_.source_disk != setup_.driver.current_source_disk ||
+        !setupinfo::IsExistingDirectory(source_directory))
+      AskForSourceDisk(setup_, line_.source_disk, line_.source_name);
+    source_directory_ = source_directory;
+    source_name_ = line_.source_name;
+    if (!line_.destination_directory.empty()) StartFile();
+    if (split_mode_) AppendPiece();
+    if (!split_mode_) FinishFile(n);
+  }
+
+  // A normal file, or the first piece of a split file.
+  void StartFile() {
+    // Until the size is rounded, the file counts for its size as it is.
+    rounded_size_ = line_.size;
+    split_mode_ = line_.split;
+    destination_directory_ = line_.destination_directory;
+    destination_name_ = line_.destination_name;
+    shared_ = line_.shared;
+    if (!EnsureDirectoryPath(setup_, destination_directory_)) skipping_ = true;
+    if (!skipping_) {
+      destination_directory_ = LongDirectoryOf(destination_directory_);
+      ShowDestination();
+      OpenFileAction(setup_, ActionKey(), DestinationPath());
+      if (!line_.shared && !line_.system_file) WarnBeforeReplace(setup_, DestinationPath());
+    }
+    if (SameIgnoringCase(destination_name_, setup_.driver.application_exe))
+      setup_.files.application_directory = destination_directory_;
+    if (!skipping_ && SameIgnoringCase(destination_name_, kWindowsNTOnlyLibrary) &&
+        !driver::IsWindowsNT()) {
+      skipping_ = true;
+      installlog::WriteLogNote(setup_,
+                               messages::LoadMessage(kWindowsNTOnly, {{"|1", destination_name_}}));
+      AbortFileAction(setup_);
+    }
+    register_text_ = line_.register_text;
+    rounded_size_ = diskspace::RoundToAllocationUnit(setup_, line_.size, line_.destination_directory);
+    if (!skipping_) DecideWhetherUpToDate();
+    if (!skipping_ && split_mode_ && !CreateAssemblyFile(setup_)) {
+      skipping_ = true;
+      AbortFileAction(setup_);
+    }
+  }
+
+  const char* ActionKey() const {
+    if (line_.shared) return installlog::kSharedFile;
+    if (line_.system_file) return installlog::kSystemFile;
+    return installlog::kPrivateFile;
+  }
+
+  void ShowDestination() {
+    if (!setup_.copy_form) return;
+    try {
+      setup_.copy_form->control("lblDestFile").SetText(DestinationPath());
+      setup_.copy_form->Refresh();
+    } catch (const platform::SetupError&) {
+      // What the dialog shows does not decide whether the file is installed.
+    }
+  }
+
+  void DecideWhetherUpToDate() {
+    // A version in the file line stands for the source file's own.
+    std::optional<VersionRecord> source_version =
+        HasNoVersion(line_.version) ? VersionOf(source_directory_ + source_name_)
+                                    : std::optional<VersionRecord>(line_.version);
+    bool remote = SameIgnoringCase(register_text_, registration::kRemoteServer);
+    if (!IsUpToDate(source_version, VersionOf(DestinationPath(), remote),
+                    LastChangeDate(DestinationPath()), line_.date))
+      return;
+    skipping_ = true;
+    up_to_date_ = true;
+    CountSharedUse();
+    installlog::AddLogActionNote(setup_, messages::LoadMessage(kAlreadyUpToDate));
+    CommitFileAction(setup_);
+  }
+
+  // A file found up to date was on disk before.
+  void CountSharedUse() {
+    try {
+      AddSharedUseIfShared(setup_, DestinationPath(), shared_, /*existed_before=*/true);
+    } catch (const platform::SetupError&) {
+      // The file is in place all the same.
+    }
+  }
+
+  void AppendPiece() {
+    if (!skipping_ && !AppendFilePiece(setup_, source_directory_ + source_name_)) {
+      skipping_ = true;
+      AbortFileAction(setup_);
+    }
+    if (skipping_ && setup_.files.assembly_file) DiscardAssemblyFile(setup_);
+    // The last piece has the split flag cleared.
+    split_mode_ = line_.split;
+  }
+
+  // A normal file, or the last piece of a split file: the file is installed and its place
+  // noted.
+  void FinishFile(int n) {
+    // The joined file stays open, for reading by the version installer, until it is deleted,
+    // so that the exit routine removes it should the installation end meanwhile.
+    bool joined = static_cast<bool>(setup_.files.assembly_file);
+    if (joined) {
+      source_directory_ = setup_.disk.temporary_directory;
+      source_name_ = kScratchFileName;
+    }
+    if (!skipping_)
+      skipping_ = !InstallOneFile(setup_, source_directory_, destination_directory_, source_name_,
+                                  destination_name_, shared_);
+    if (!skipping_ || up_to_date_) {
+      NoteInstalledLocations();
+      ListForRegistration(n);
+    }
+    if (joined) DiscardAssemblyFile(setup_);
+  }
+
+  void NoteInstalledLocations() {
+    FileInstallState& files = setup_.files;
+    if (SameIgnoringCase(destination_name_, kAutomationManager))
+      files.automation_manager_path = destination_directory_ + kAutomationManager;
+    if (SameIgnoringCase(destination_name_, kConnectionManager))
+      files.connection_manager_path = destination_directory_ + kConnectionManager;
+  }
+
+  void ListForRegistration(int n) {
+    if (register_text_.empty()) return;
+    registration::RegistrationEntry entry;
+    entry.file = DestinationPath();
+    entry.register_kind = RegisterKindFor(register_text_, destination_directory_);
+    if (entry.register_kind == registration::kRemoteServer &&
+        !registration::ReadRemoteServerInfo(setup_, section_, n, entry)) {
+      messages::ShowLoggedMessage(
+          setup_,
+          messages::LoadMessage(kNoRemoteDetails, {{"|1", destination_name_},
+                                                   {"|2", setupinfo::kRemoteKey + std::to_string(n)}}),
+          MB_OK | MB_ICONEXCLAMATION, setup_.driver.setup_title);
+      driver::QuitSetup(setup_, setup_.background, driver::kExitFailure);
+      platform::EndProgram(driver::kExitFailure);
+    }
+    registration::AddDeferredRegistration(setup_, std::move(entry));
+  }
+
+  void GiveUpOnFile() {
+    skipping_ = true;
+    AbortFileAction(setup_);
+    if (setup_.files.assembly_file) DiscardAssemblyFile(setup_);
+  }
+
+  // Skipped and failed files count as done.
+  void AdvanceProgress() {
+    if (line_.split) return;
+    FileInstallState& files = setup_.files;
+    files.copied_size = static_cast<std::int32_t>(
+        std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(files.copied_size) + rounded_size_));
+    try {
+      UpdateProgressBar(setup_, CopiedFraction(files.copied_size, setup_.disk.total_copy_size), false);
+    } catch (const platform::SetupError&) {
+    }
+  }
+
+  Setup& setup_;
+  const std::string& section_;
+  setupinfo::FileRecord line_;
+  bool skipping_ = false;
+  bool up_to_date_ = false;
+  bool split_mode_ = false;
+  std::string destination_directory_;
+  std::string destination_name_;
+  std::string source_directory_;
+  std::string source_name_;
+  std::string register_text_;
+  bool shared_ = false;
+  std::int32_t rounded_size_ = 0;
+};
+
+}  // namespace
+
+void InstallFileSection(Setup& setup, const std::string& section) {
+  SectionWalk(setup, section).Run();
+}
+
+void WarnBeforeReplace(Setup& setup, const std::string& path) {
+  FileInstallState& files = setup.files;
+  if (files.replace_warning_given || !setupinfo::IsExistingFile(path)) return;
+  const std::string& twice = setup.messages.two_line_feeds;
+  const std::string& title = setup.driver.setup_title;
+  for (;;) {
+    int answer = messages::ShowLoggedMessage(
+        setup, messages::LoadMessage(kReplaceExisting) + twice + messages::LoadMessage(kCancelSetup),
+        kYesNoWarning, title);
+    if (answer == IDYES) {
+      messages::ShowLoggedMessage(setup, messages::LoadMessage(kRunSetupAgain), MB_OK, title);
+      EndWithFailure(setup);
+    }
+    answer = messages::ShowLoggedMessage(setup,
+                                         messages::LoadMessage(kMayDamageInstallation) + twice +
+                                             messages::LoadMessage(kSureToContinue),
+                                         kYesNoWarningSecondDefault, title);
+    if (answer != IDNO) break;
+  }
+  files.replace_warning_given = true;
+}
+
 void ShowCopyDialog(Setup&) {}
 void HideCopyDialog(Setup&) {}
-void UpdateProgressBar(Setup&, double, bool) {}
+
+void UpdateProgressBar(Setup& setup, double fraction, bool exact) {
+  if (!setup.copy_form) return;
+  forms::Surface& bar = setup.copy_form->control("picStatus").picture();
+  bar.SetForeColour(kBarColour);
+  bar.SetBackColour(kWhite);  // which clears the bar drawn before
+  std::string text = std::to_string(ProgressPercentage(fraction, exact)) + "%";
+  double width = std::round(bar.TextWidth(text));
+  double height = std::round(bar.TextHeight(text));
+  double x = std::round(bar.ScaleWidth() / 2 - width / 2);
+  double y = std::round(bar.ScaleHeight() / 2 - height / 2);
+  bar.SetDrawMode(forms::DrawMode::kCopyPen);
+  bar.FilledBox(x, y, x + width, y + height, kWhite);
+  bar.Print(x, y, text, kBarColour);
+  // Not-xor turns the white under the bar dark blue and the dark-blue digits on it white.
+  bar.SetDrawMode(forms::DrawMode::kNotXorPen);
+  if (fraction > 0)
+    bar.FilledBox(0, 0, bar.ScaleWidth() * std::min(fraction, 1.0), bar.ScaleHeight(), kBarColour);
+  bar.Refresh();
+}
 
 }  // namespace fileinstall

@@ -32,12 +32,23 @@ struct FileInstallState {
   // The Windows drive type of the source drive once known (4 also for a network path); 0
   // until the first disk check.
   std::int16_t source_drive_type = 0;
+  // The install log action of the file being installed is open: it is closed exactly once.
+  bool file_action_open = false;
 };
 
-// Stages of the copy phase; until the copy engine is built they change nothing.
+// Installs every file line of the section ("File1", "File2", ... up to the first missing
+// number), each under its own install log action, and moves the progress bar after each.
+// Every failure is put to the user or passed over; nothing is handed back.
 void InstallFileSection(Setup& setup, const std::string& section);
+
+// The copy progress dialog frmCopy (setup.copy_form). Until the dialog is built these two do
+// nothing; the engine names the file being installed in its lblDestFile and draws its
+// picStatus only while it exists.
 void ShowCopyDialog(Setup& setup);
 void HideCopyDialog(Setup& setup);
-void UpdateProgressBar(Setup& setup, double fraction, bool redraw);
+// Draws the part of the copying done (0 to 1) on picStatus: a dark-blue bar from the left
+// and the percentage in the middle. Unless exact, the bar shows neither 0 % nor 100 %
+// (copy_decisions.h: ProgressPercentage).
+void UpdateProgressBar(Setup& setup, double fraction, bool exact);
 
 }  // namespace fileinstall

@@ -34,6 +34,8 @@ WindowsServices RealServices() {
   s.GetShortPathNameA = ::GetShortPathNameA;
   s.OpenFile = ::OpenFile;
   s.GetCurrentProcessId = ::GetCurrentProcessId;
+  s.GetCurrentDirectoryA = ::GetCurrentDirectoryA;
+  s.SetCurrentDirectoryA = ::SetCurrentDirectoryA;
   s.RegCreateKeyA = ::RegCreateKeyA;
   s.RegOpenKeyA = ::RegOpenKeyA;
   s.RegCloseKey = ::RegCloseKey;

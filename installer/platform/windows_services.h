@@ -32,6 +32,10 @@ struct WindowsServices {
   std::function<DWORD(LPCSTR path, LPSTR buffer, DWORD size)> GetShortPathNameA;
   std::function<HFILE(LPCSTR path, LPOFSTRUCT info, UINT style)> OpenFile;
   std::function<DWORD()> GetCurrentProcessId;
+  // The process's current directory; its first two characters are the current drive, and
+  // making "E:" current makes E: the current drive.
+  std::function<DWORD(DWORD size, LPSTR buffer)> GetCurrentDirectoryA;
+  std::function<BOOL(LPCSTR path)> SetCurrentDirectoryA;
 
   // Registry.
   std::function<LONG(HKEY parent, LPCSTR subkey, PHKEY result)> RegCreateKeyA;

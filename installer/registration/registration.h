@@ -36,7 +36,9 @@ void AddDeferredRegistration(Setup& setup, RegistrationEntry entry);
 // list.
 void RegisterDeferredFiles(Setup& setup);
 
-// Runs the executable with " /REGSERVER" and waits for its end.
+// Runs the executable with " /REGSERVER" and waits for its end. What the program did is not
+// judged, but a program that could not be started at all is a run-time failure (SetupError),
+// so that its registration is not recorded as done.
 void RegisterExeServer(Setup& setup, const std::string& path);
 // Merges the registry file with "REGEDIT /S "; a missing file ends the installation (exit 5).
 void MergeRegFile(Setup& setup, const std::string& path);

@@ -16,7 +16,10 @@ namespace registration {
 bool ReadRemoteServerInfo(Setup& setup, const std::string& section, int line_number,
                           RegistrationEntry& entry);
 
-// Registers a remote server through the remote-registration tool.
+// Registers a remote server through the remote-registration tool. For now a named no-op:
+// the tool's command line, the protocol list and the remote server dialog are still to come,
+// so a remote server is not yet registered (its "RemoteRegister" action is committed all the
+// same).
 void RegisterRemoteServer(Setup& setup, const std::string& path, const RegistrationEntry& entry);
 
 }  // namespace registration

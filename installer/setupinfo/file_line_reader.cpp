@@ -16,8 +16,9 @@ namespace {
 constexpr int kSectionLabel = 426;
 constexpr int kInvalidLine = 427;
 
-[[noreturn]] void EndWithInvalidLine(Setup& setup, const std::string& section,
-                                     const std::string& line) {
+}  // namespace
+
+void EndWithInvalidLine(Setup& setup, const std::string& section, const std::string& line) {
   const messages::MessagesState& texts = setup.messages;
   messages::ShowLoggedMessage(setup,
                               setup.driver.setup_info_path + texts.two_line_feeds +
@@ -28,8 +29,6 @@ constexpr int kInvalidLine = 427;
   driver::QuitSetup(setup, setup.background, driver::kExitFailure);
   platform::EndProgram(driver::kExitFailure);
 }
-
-}  // namespace
 
 bool ReadFileLine(Setup& setup, const std::string& section, int n, FileRecord& record) {
   std::string line =

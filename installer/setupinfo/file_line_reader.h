@@ -16,4 +16,9 @@ namespace setupinfo {
 // for its field is a run-time failure (SetupError) for the caller's handler.
 bool ReadFileLine(Setup& setup, const std::string& section, int n, FileRecord& record);
 
+// Shows "Invalid line in setup information file!" with the file, the section and the line (or
+// value) that breaks a rule, and ends the installation with exit code 5.
+[[noreturn]] void EndWithInvalidLine(Setup& setup, const std::string& section,
+                                     const std::string& line);
+
 }  // namespace setupinfo

@@ -1,0 +1,46 @@
+#pragma once
+// What the steps of the copy engine share: the Abort/Retry/Ignore question, the install log
+// action of the file being installed, and the long form of a directory.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+struct Setup;
+
+namespace fileinstall {
+
+// Abort, Retry and Ignore; exclamation; the second button the default (306).
+inline constexpr int kAbortRetryIgnoreBox = MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+
+// Messages that more than one step shows or notes.
+inline constexpr int kCouldNotOpenFile = 403;
+inline constexpr int kAlreadyUpToDate = 2000;
+
+enum class Choice { kTryAgain, kIgnore };
+
+// Shows the logged Abort/Retry/Ignore box. Abort, and a box that could not be shown at all,
+// ask to leave (exit code 4); when the user declines, the step is tried again.
+Choice AskAbortRetryIgnore(Setup& setup, const std::string& text, const std::string& title);
+
+// The file's install log action: opened once, closed once; closing an action that is not
+// open does nothing.
+void OpenFileAction(Setup& setup, const std::string& key, const std::string& path);
+void CommitFileAction(Setup& setup);
+void AbortFileAction(Setup& setup);
+
+// The long form of an existing directory, ending with a backslash; the directory as it is
+// when the long form cannot be had.
+std::string LongDirectoryOf(const std::string& directory);
+
+// True when something that is not a directory stands at the path, readable or not.
+bool IsFilePresent(const std::string& path);
+// The directory entry of the file at the path; nothing when there is no such file. (Windows
+// NT 3.51 has no GetFileAttributesEx.)
+std::optional<WIN32_FIND_DATAA> FileEntryOf(const std::string& path);
+
+// Ends the installation with exit code 5 (the window: the copy progress dialog).
+[[noreturn]] void EndWithFailure(Setup& setup);
+
+}  // namespace fileinstall

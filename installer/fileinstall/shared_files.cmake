@@ -1,0 +1,3 @@
+if(WIN32)
+  target_sources(installer PRIVATE shared_files.cpp)
+endif()

@@ -1,0 +1,71 @@
+# The fixture product, Quillora Rirovoz 4.0, laid out in the build tree as a setup disk:
+# product/disk/ holds SETUP.LST (made from SETUP.LST.in) and the source files it names;
+# product/generated/ the whole files that the build makes (the dictionary that is split over
+# three disks). The whole-installation tests install it (tests/installation).
+#
+# The source files: the texts, templates, documents and the registry file in files/; the
+# programs and libraries below, each with its version resource; and the self-registering
+# server and program of the registration tests (targets selfreg_server and selfreg_app).
+set(product_sources ${CMAKE_CURRENT_LIST_DIR})
+set(product_build ${CMAKE_BINARY_DIR}/product)
+set(product_binaries "")
+
+# One program or library of the product, built under its file name into product/binaries/,
+# with the version (four numbers separated by dots) and the description in its version
+# resource. The version of a file line that installs it must be the same.
+function(add_product_binary file_name kind version description)
+  string(TOLOWER "product_${file_name}" target)
+  string(MAKE_C_IDENTIFIER ${target} target)
+  get_filename_component(stem ${file_name} NAME_WLE)
+  get_filename_component(extension ${file_name} LAST_EXT)
+  set(PRODUCT_FILE_NAME ${file_name})
+  set(PRODUCT_FILE_DESCRIPTION ${description})
+  set(PRODUCT_FILE_VERSION ${version})
+  string(REPLACE "." "," PRODUCT_FILE_VERSION_COMMAS ${version})
+  if(kind STREQUAL "PROGRAM")
+    set(PRODUCT_FILE_TYPE VFT_APP)
+  else()
+    set(PRODUCT_FILE_TYPE VFT_DLL)
+  endif()
+  configure_file(${product_sources}/binaries/product_version.rc.in
+                 ${product_build}/resources/${target}.rc @ONLY)
+  if(kind STREQUAL "PROGRAM")
+    add_executable(${target} ${product_sources}/binaries/product_program.cpp
+                   ${product_build}/resources/${target}.rc)
+  else()
+    add_library(${target} SHARED ${product_sources}/binaries/product_library.cpp
+                ${product_build}/resources/${target}.rc)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${extension}
+    RUNTIME_OUTPUT_DIRECTORY ${product_build}/binaries
+    ARCHIVE_OUTPUT_DIRECTORY ${product_build}/import)
+  set(product_binaries ${product_binaries} ${target} PARENT_SCOPE)
+endfunction()
+
+add_product_binary(QUILLORA.EXE PROGRAM 4.0.0.512 "Quillora Rirovoz")
+add_product_binary(QLCORE.DLL LIBRARY 4.0.0.512 "Quillora Rirovoz core")
+add_product_binary(QLSPELL.DLL LIBRARY 2.1.0.7 "Quillora Rirovoz spelling tools")
+add_product_binary(QLRT32.DLL LIBRARY 1.5.0.3 "Tarn Ridge run-time library")
+add_product_binary(QLSYS32.DLL LIBRARY 1.0.0.1 "Tarn Ridge system services")
+add_product_binary(QLSHARE.DLL LIBRARY 1.2.0.0 "Tarn Ridge shared components")
+add_product_binary(QLPUB.DLL LIBRARY 4.0.0.512 "Quillora Rirovoz publishing engine")
+add_product_binary(QLPERS.DLL LIBRARY 4.0.0.512 "Personal Quillora Rirovoz documents engine")
+add_product_binary(ZAZUZ.EXE PROGRAM 1.0.0.3 "Zazuz Izor Udu")
+
+file(GLOB product_files CONFIGURE_DEPENDS ${product_sources}/files/*)
+set(product_inputs ${product_files})
+foreach(target ${product_binaries} selfreg_server selfreg_app)
+  list(APPEND product_inputs $<TARGET_FILE:${target}>)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${product_build}/disk/SETUP.LST
+  BYPRODUCTS ${product_build}/generated/QLDICT.DAT
+  COMMAND bash ${product_sources}/make-product ${product_sources}/SETUP.LST.in ${product_build}
+          ${product_inputs}
+  DEPENDS ${product_sources}/make-product ${product_sources}/SETUP.LST.in ${product_files}
+          ${product_binaries} selfreg_server selfreg_app
+  COMMENT "Laying out the fixture product on its setup disk"
+  VERBATIM)
+add_custom_target(fixture_product ALL DEPENDS ${product_build}/disk/SETUP.LST)

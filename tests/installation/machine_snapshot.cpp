@@ -1,0 +1,371 @@
+// Prints what an installation left on the machine, in a stable text form that a test compares
+// with the text it expects.
+//
+// Usage: machine_snapshot REQUEST_FILE
+//
+// Each line of the request file asks for one section of the print; empty lines and lines
+// beginning with "#" are skipped:
+//   files DIR     DIR and everything below it, depth first, names sorted without regard to
+//                 case: a directory as its path with a backslash, a file as its path, its
+//                 last-write time (UTC) and its file version
+//   file PATH     one file the same way
+//   registry KEY  the key (a full name beginning with its hive), its values and every key
+//                 below it, names sorted without regard to case
+//   log PATH      the install log's records in order, without what differs from one run to
+//                 the next (process ids, times, checksums), each indented by the actions it
+//                 is inside; then the actions counted by state, and the log's problems
+// Whatever is not there is printed as "(missing)". Exits with 0, or with 2 when the request
+// cannot be read or holds a line of no known kind.
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/platform/install_log_format.h"
+#include "installer/platform/win_handles.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+void SortIgnoringCase(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return Lower(a) < Lower(b);
+  });
+}
+
+// Line feeds and carriage returns written out, so that every entry stays on one line.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char block[65536];
+  DWORD got = 0;
+  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0)
+    bytes.append(block, got);
+  return bytes;
+}
+
+// ---- Files ----
+
+std::string UtcTimeText(const FILETIME& time) {
+  SYSTEMTIME utc{};
+  if (!FileTimeToSystemTime(&time, &utc)) return "(no time)";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", utc.wYear, utc.wMonth,
+                utc.wDay, utc.wHour, utc.wMinute, utc.wSecond);
+  return text;
+}
+
+std::string VersionText(const std::string& path) {
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+  if (size == 0) return "no version";
+  std::vector<char> info(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoA(path.c_str(), handle, size, info.data()) ||
+      !VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+      length < sizeof(VS_FIXEDFILEINFO))
+    return "no version";
+  char text[64];
+  std::snprintf(text, sizeof text, "version %u.%u.%u.%u", HIWORD(fixed->dwFileVersionMS),
+                LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                LOWORD(fixed->dwFileVersionLS));
+  return text;
+}
+
+void PrintFile(const std::string& path, const FILETIME& last_write) {
+  std::printf("%s  %s  %s\n", path.c_str(), UtcTimeText(last_write).c_str(),
+              VersionText(path).c_str());
+}
+
+void PrintTree(const std::string& directory) {
+  std::printf("%s\\\n", directory.c_str());
+  WIN32_FIND_DATAA found{};
+  platform::UniqueFind find(FindFirstFileA((directory + "\\*").c_str(), &found));
+  if (!find) return;
+  struct Entry {
+    std::string name;
+    bool is_directory;
+    FILETIME last_write;
+  };
+  std::vector<Entry> entries;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                       found.ftLastWriteTime});
+  } while (FindNextFileA(find.get(), &found));
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
+  for (const Entry& entry : entries) {
+    std::string path = directory + "\\" + entry.name;
+    if (entry.is_directory) PrintTree(path);
+    else PrintFile(path, entry.last_write);
+  }
+}
+
+void PrintFiles(std::string directory) {
+  while (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  DWORD attributes = GetFileAttributesA(directory.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    std::printf("%s\\ (missing)\n", directory.c_str());
+    return;
+  }
+  PrintTree(directory);
+}
+
+void PrintOneFile(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    std::printf("%s (missing)\n", path.c_str());
+    return;
+  }
+  PrintFile(path, data.ftLastWriteTime);
+}
+
+// ---- Registry ----
+
+std::optional<HKEY> HiveNamed(const std::string& name) {
+  static const struct {
+    const char* name;
+    HKEY hive;
+  } kHives[] = {{"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                {"HKEY_USERS", HKEY_USERS}};
+  for (const auto& hive : kHives)
+    if (Lower(name) == Lower(hive.name)) return hive.hive;
+  return std::nullopt;
+}
+
+std::string ValueText(DWORD type, const std::vector<BYTE>& data, DWORD size) {
+  auto text_at = [&](DWORD from) {
+    std::string text;
+    for (DWORD i = from; i < size && data[i] != 0; ++i) text += static_cast<char>(data[i]);
+    return text;
+  };
+  switch (type) {
+    case REG_SZ:
+      return "REG_SZ \"" + OneLine(text_at(0)) + "\"";
+    case REG_EXPAND_SZ:
+      return "REG_EXPAND_SZ \"" + OneLine(text_at(0)) + "\"";
+    case REG_DWORD:
+      if (size == 4) {
+        DWORD number = 0;
+        std::memcpy(&number, data.data(), sizeof number);
+        return "REG_DWORD " + std::to_string(number);
+      }
+      break;
+    case REG_MULTI_SZ: {
+      std::string out = "REG_MULTI_SZ";
+      for (DWORD at = 0; at < size && data[at] != 0;) {
+        std::string part = text_at(at);
+        out += " \"" + OneLine(part) + "\"";
+        at += static_cast<DWORD>(part.size()) + 1;
+      }
+      return out;
+    }
+    default:
+      break;
+  }
+  std::string out = "type " + std::to_string(type) + ":";
+  char hex[4];
+  for (DWORD i = 0; i < size; ++i) {
+    std::snprintf(hex, sizeof hex, " %02x", data[i]);
+    out += hex;
+  }
+  return out;
+}
+
+void PrintKey(HKEY key, const std::string& name) {
+  std::printf("[%s]\n", name.c_str());
+  DWORD subkey_count = 0, longest_subkey = 0, value_count = 0, longest_value_name = 0,
+        longest_data = 0;
+  if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkey_count, &longest_subkey, nullptr,
+                       &value_count, &longest_value_name, &longest_data, nullptr,
+                       nullptr) != ERROR_SUCCESS) {
+    std::printf("  (cannot be read)\n");
+    return;
+  }
+  struct Value {
+    std::string name;
+    std::string text;
+  };
+  std::vector<Value> values;
+  for (DWORD index = 0; index < value_count; ++index) {
+    std::string value_name(longest_value_name + 1, '\0');
+    DWORD name_length = longest_value_name + 1;
+    std::vector<BYTE> data(longest_data + 1);
+    DWORD size = longest_data + 1;
+    DWORD type = 0;
+    if (RegEnumValueA(key, index, value_name.data(), &name_length, nullptr, &type, data.data(),
+                      &size) != ERROR_SUCCESS)
+      continue;
+    value_name.resize(name_length);
+    values.push_back({value_name, ValueText(type, data, size)});
+  }
+  std::sort(values.begin(), values.end(),
+            [](const Value& a, const Value& b) { return Lower(a.name) < Lower(b.name); });
+  for (const Value& value : values)
+    std::printf("  %s = %s\n", value.name.empty() ? "@" : ("\"" + value.name + "\"").c_str(),
+                value.text.c_str());
+
+  std::vector<std::string> subkeys;
+  for (DWORD index = 0; index < subkey_count; ++index) {
+    std::string subkey(longest_subkey + 1, '\0');
+    DWORD length = longest_subkey + 1;
+    if (RegEnumKeyExA(key, index, subkey.data(), &length, nullptr, nullptr, nullptr,
+                      nullptr) != ERROR_SUCCESS)
+      continue;
+    subkey.resize(length);
+    subkeys.push_back(subkey);
+  }
+  SortIgnoringCase(subkeys);
+  for (const std::string& subkey : subkeys) {
+    platform::UniqueRegKey child;
+    if (RegOpenKeyExA(key, subkey.c_str(), 0, KEY_READ, child.put()) != ERROR_SUCCESS) {
+      std::printf("[%s\\%s] (cannot be opened)\n", name.c_str(), subkey.c_str());
+      continue;
+    }
+    PrintKey(child.get(), name + "\\" + subkey);
+  }
+}
+
+// False when the name does not begin with a hive.
+bool PrintRegistry(const std::string& name) {
+  std::size_t slash = name.find('\\');
+  std::optional<HKEY> hive = HiveNamed(name.substr(0, slash));
+  if (!hive) return false;
+  platform::UniqueRegKey key;
+  std::string path = slash == std::string::npos ? "" : name.substr(slash + 1);
+  if (RegOpenKeyExA(*hive, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+    std::printf("[%s] (missing)\n", name.c_str());
+    return true;
+  }
+  PrintKey(key.get(), name);
+  return true;
+}
+
+// ---- Install log ----
+
+// The fields that stay the same from one run to the next: an ENABLE without its process id
+// and time, a DISABLE without its time.
+std::vector<std::string> StableFields(const platform::LogRecord& record) {
+  using platform::LogRecordKind;
+  std::vector<std::string> fields = record.fields;
+  if (record.kind == LogRecordKind::kEnable && fields.size() > 1) fields.resize(1);
+  if (record.kind == LogRecordKind::kDisable) fields.clear();
+  return fields;
+}
+
+void PrintLog(const std::string& path) {
+  using platform::LogRecordKind;
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    std::printf("(missing)\n");
+    return;
+  }
+  platform::InstallLogContents log = platform::ParseInstallLog(*bytes);
+  std::size_t depth = 0;
+  for (const platform::LogRecord& record : log.records) {
+    if (record.kind == LogRecordKind::kEnable) depth = 0;
+    if ((record.kind == LogRecordKind::kCommit || record.kind == LogRecordKind::kAbort) &&
+        depth > 0)
+      --depth;
+    std::string line(2 * depth, ' ');
+    line += record.tag;
+    for (const std::string& field : StableFields(record)) line += " " + OneLine(field);
+    std::printf("%s\n", line.c_str());
+    if (record.kind == LogRecordKind::kBegin || record.kind == LogRecordKind::kResume) ++depth;
+  }
+  int committed = 0, aborted = 0, open = 0;
+  for (const platform::LogAction& action : log.actions) {
+    switch (action.state) {
+      case platform::LogActionState::kCommitted: ++committed; break;
+      case platform::LogActionState::kAborted: ++aborted; break;
+      case platform::LogActionState::kOpen: ++open; break;
+    }
+  }
+  std::printf("actions: %d committed, %d aborted, %d open\n", committed, aborted, open);
+  if (log.torn_last) std::printf("the last line is torn\n");
+  if (log.sound()) std::printf("problems: none\n");
+  else std::printf("problems:\n%s", platform::DescribeProblems(log).c_str());
+}
+
+// ---- The request ----
+
+// False for a line of no known kind.
+bool CarryOut(const std::string& kind, const std::string& argument) {
+  std::printf("== %s %s\n", kind.c_str(), argument.c_str());
+  if (kind == "files") PrintFiles(argument);
+  else if (kind == "file") PrintOneFile(argument);
+  else if (kind == "registry") return PrintRegistry(argument);
+  else if (kind == "log") PrintLog(argument);
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: machine_snapshot REQUEST_FILE\n");
+    return 2;
+  }
+  // The print is compared byte for byte: no CR LF translation.
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::optional<std::string> request = ReadWholeFile(argv[1]);
+  if (!request) {
+    std::fprintf(stderr, "machine_snapshot: cannot read %s (error %lu)\n", argv[1],
+                 GetLastError());
+    return 2;
+  }
+  std::size_t line_number = 0;
+  std::size_t start = 0;
+  while (start < request->size()) {
+    std::size_t end = request->find('\n', start);
+    if (end == std::string::npos) end = request->size();
+    std::string line = request->substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.front() == '#') continue;
+    std::size_t blank = line.find(' ');
+    std::string kind = line.substr(0, blank);
+    std::string argument = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (argument.empty() || !CarryOut(kind, argument)) {
+      std::fprintf(stderr, "machine_snapshot: %s line %lu: cannot carry out '%s'\n", argv[1],
+                   static_cast<unsigned long>(line_number), line.c_str());
+      return 2;
+    }
+  }
+  std::fflush(stdout);
+  return 0;
+}
