@@ -28,22 +28,11 @@ constexpr int kTemporaryDriveNotReady = 447;
 constexpr int kFreeSpaceUnknown = 600;
 constexpr std::int16_t kInstallNow = 1;
 
-std::string CurrentDirectory() {
-  platform::WindowsServices& services = platform::Services();
-  DWORD needed = services.GetCurrentDirectoryA(0, nullptr);
-  if (needed == 0) return "";
-  std::string buffer(needed, '\0');
-  DWORD length = services.GetCurrentDirectoryA(needed, buffer.data());
-  if (length == 0 || length >= needed) return "";
-  buffer.resize(length);
-  return buffer;
-}
-
 // Asking about a drive makes it current for a moment; the whole current directory comes back
 // afterwards, because relative destination directories are read against it.
 class CurrentDirectoryKept {
  public:
-  CurrentDirectoryKept() : directory_(CurrentDirectory()) {}
+  CurrentDirectoryKept() : directory_(setupinfo::CurrentDirectory()) {}
   CurrentDirectoryKept(const CurrentDirectoryKept&) = delete;
   CurrentDirectoryKept& operator=(const CurrentDirectoryKept&) = delete;
   ~CurrentDirectoryKept() {
@@ -65,7 +54,7 @@ std::int32_t DriveFigure(Setup& setup, const std::string& drive,
     std::string failure;
     if (!platform::Services().SetCurrentDirectoryA(asked.c_str())) {
       failure = platform::SystemErrorText(GetLastError());
-    } else if (setupinfo::SameIgnoringCase(CurrentDirectory().substr(0, 2), asked)) {
+    } else if (setupinfo::SameIgnoringCase(setupinfo::CurrentDirectory().substr(0, 2), asked)) {
       long answer = toolkit_call();
       // A 0 is an answer (a full disk) only when the toolkit says it succeeded.
       DWORD error = answer == 0 ? GetLastError() : ERROR_SUCCESS;

@@ -58,11 +58,8 @@ std::string CurrentDirectoryAt(const std::string& path) {
   bool changed = SetCurrentDirectoryA(directory.c_str()) != 0;
   setupinfo::AddPathSeparator(directory);
   if (!changed && !SetCurrentDirectoryA(directory.c_str())) return "";
-  DWORD needed = GetCurrentDirectoryA(0, nullptr);
-  std::string current(needed, '\0');
-  DWORD length = needed ? GetCurrentDirectoryA(needed, current.data()) : 0;
-  if (length == 0 || length >= needed) return directory;
-  current.resize(length);
+  std::string current = setupinfo::CurrentDirectory();
+  if (current.empty()) return directory;
   setupinfo::AddPathSeparator(current);
   return current;
 }

@@ -33,17 +33,18 @@ std::string ConvertedPath(const std::string& path, const char* form, Conversion 
   return TextBeforeNul(buffer);
 }
 
+}  // namespace
+
 std::string CurrentDirectory() {
-  DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+  platform::WindowsServices& services = platform::Services();
+  DWORD needed = services.GetCurrentDirectoryA(0, nullptr);
   if (needed == 0) return "";
   std::string buffer(needed, '\0');
-  DWORD length = ::GetCurrentDirectoryA(needed, buffer.data());
+  DWORD length = services.GetCurrentDirectoryA(needed, buffer.data());
   if (length == 0 || length >= needed) return "";
   buffer.resize(length);
   return buffer;
 }
-
-}  // namespace
 
 std::string LongPathOf(const std::string& path) {
   return ConvertedPath(path, "long", [&](char* buffer, long size) {

@@ -26,6 +26,10 @@ bool IsExistingDirectory(const std::string& path);
 // it: 1 (no root directory) for a letter without a drive, and for a number past Z.
 unsigned DriveTypeOf(int drive_number);
 
+// The current directory of the process, without a trailing separator except for a root;
+// empty when it cannot be had.
+std::string CurrentDirectory();
+
 // The directory part of the path without a trailing separator; for a path without one, the
 // current directory of the process (empty should even that fail).
 std::string ParentDirectory(const std::string& path);
