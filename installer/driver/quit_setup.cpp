@@ -9,6 +9,7 @@
 #include "installer/installlog/removal_command.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/windows_services.h"
 
@@ -125,6 +126,10 @@ void QuitSetup(Setup& setup, forms::Form* window, int code) {
   });
   Ignoring([&] { ShowClosingMessage(setup, code); });
   Ignoring([&] { installlog::DisableInstallLog(setup); });
+  Ignoring([&] {
+    // A finished installation is never rolled back: the copies of what it replaced go.
+    if (code == kExitSuccess) platform::Toolkit().DiscardBackups();
+  });
   Ignoring([&] {
     if (code != kExitSuccess && !state.removal_program_path.empty()) StartRemovalProgram(setup, code);
   });

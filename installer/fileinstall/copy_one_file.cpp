@@ -146,6 +146,9 @@ class VersionInstall {
     HandedNames buffers = handed;
     UINT temporary_length = kTemporaryNameLength;
     DWORD result = 0;
+    // A destination that was held open when its action began could not be copied aside then;
+    // now that it may be replaced, its copy is taken first.
+    installlog::TakeMissingBackups(setup_);
     try {
       result = platform::Services().VerInstallFileA(
           flags_, buffers.source_name.data(), buffers.destination_name.data(),

@@ -51,6 +51,10 @@ void AbortLogAction(Setup& setup) {
   CheckLogResult(setup, platform::Toolkit().AbortAction(), Severity::kStop);
 }
 
+void TakeMissingBackups(Setup& setup) {
+  CheckLogResult(setup, platform::Toolkit().TakeMissingBackups(), Severity::kStop);
+}
+
 void AddLogActionNote(Setup& setup, const std::string& text) {
   CheckLogResult(setup, platform::Toolkit().AddActionNote(text), Severity::kMayGoOn);
 }

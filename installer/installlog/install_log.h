@@ -42,6 +42,9 @@ void CheckLogResult(Setup& setup, long result, Severity severity);
 void NewLogAction(Setup& setup, const std::string& key, const std::string& data);
 void CommitLogAction(Setup& setup);
 void AbortLogAction(Setup& setup);
+// Before each attempt at the open action's change: the copies of what it replaces that could
+// not be taken when it began.
+void TakeMissingBackups(Setup& setup);
 void AddLogActionNote(Setup& setup, const std::string& text);
 void WriteLogNote(Setup& setup, const std::string& text);
 void WriteLogWarning(Setup& setup, const std::string& text);

@@ -14,7 +14,6 @@ using namespace internal;
 namespace {
 
 // How long a box the stand-in answers stays on the screen before it is pressed.
-constexpr UINT kStandInPressDelayMilliseconds = 200;
 
 bool IsButtonOf(unsigned flags, int answer) {
   switch (flags & MB_TYPEMASK) {

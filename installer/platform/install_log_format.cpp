@@ -21,6 +21,7 @@ constexpr KindInfo kKinds[] = {
     {LogRecordKind::kActionNote, "NOTE", 2},    {LogRecordKind::kNote, "LOG", 1},
     {LogRecordKind::kWarning, "WARNING", 4},    {LogRecordKind::kError, "ERROR", 4},
     {LogRecordKind::kMoved, "MOVED", 1},        {LogRecordKind::kDisable, "DISABLE", 1},
+    {LogRecordKind::kBefore, "BEFORE", 4},      {LogRecordKind::kUndone, "UNDONE", 1},
 };
 
 const KindInfo* InfoOfTag(std::string_view tag) {
@@ -209,9 +210,13 @@ std::vector<Line> ReadLines(std::string_view bytes) {
   return lines;
 }
 
+// A later writer's first record on a fresh line: an installer's session or header, or the
+// removal program's mark.
 bool StartsSession(const Line& line) {
-  return line.record && (line.record->kind == LogRecordKind::kEnable ||
-                         line.record->kind == LogRecordKind::kHeader);
+  if (!line.record) return false;
+  std::string_view tag = line.record->tag;
+  return tag == TagOf(LogRecordKind::kEnable) || tag == TagOf(LogRecordKind::kHeader) ||
+         tag == TagOf(LogRecordKind::kUndone);
 }
 
 // ---- Records ----
@@ -271,7 +276,8 @@ class Interpreter {
     if (record.fields.size() < info.field_count) {
       return std::string(info.tag) + " needs " + std::to_string(info.field_count) + " fields";
     }
-    if (record.fields.size() > info.field_count &&
+    // A before-image has as many fields as its kind needs.
+    if (record.fields.size() > info.field_count && record.kind != LogRecordKind::kBefore &&
         contents_.minor_version <= kInstallLogMinorVersion) {
       return std::string(info.tag) + " has more than its " + std::to_string(info.field_count) +
              " fields";
@@ -285,6 +291,7 @@ class Interpreter {
       stack_.clear();
       return "";
     }
+    if (record.kind == LogRecordKind::kUndone) return Undone(f[0]);
     if (!in_session_) return record.tag + " outside a logging session (no ENABLE before it)";
     switch (record.kind) {
       case LogRecordKind::kResume: {
@@ -312,6 +319,13 @@ class Interpreter {
       case LogRecordKind::kActionNote: {
         std::string broken = CheckInnermost(f[0]);
         if (broken.empty()) contents_.actions[stack_.back()].notes.push_back(f[1]);
+        return broken;
+      }
+      case LogRecordKind::kBefore: {
+        std::string broken = CheckInnermost(f[0]);
+        if (broken.empty()) {
+          contents_.actions[stack_.back()].before.emplace_back(f.begin() + 1, f.end());
+        }
         return broken;
       }
       case LogRecordKind::kWarning:
@@ -351,6 +365,15 @@ class Interpreter {
       return "RESUME " + f[0] + " does not match an open action of that id";
     }
     stack_.push_back(known->second);
+    return "";
+  }
+
+  // The removal program's mark, written after any session: it names an action of the file.
+  std::string Undone(const std::string& id_text) {
+    std::optional<std::uint32_t> id = ParseActionId(id_text);
+    auto known = id ? index_.find(*id) : index_.end();
+    if (known == index_.end()) return "UNDONE names no action of this file";
+    contents_.actions[known->second].undone = true;
     return "";
   }
 

@@ -20,7 +20,7 @@ namespace platform {
 // Readers refuse a file of another major version; a higher minor version only adds record
 // tags (which readers skip) and fields at the end of records (which readers ignore).
 inline constexpr unsigned kInstallLogMajorVersion = 1;
-inline constexpr unsigned kInstallLogMinorVersion = 0;
+inline constexpr unsigned kInstallLogMinorVersion = 1;
 
 enum class LogRecordKind {
   kHeader,      // INSTALL-LOG  major, minor
@@ -35,6 +35,8 @@ enum class LogRecordKind {
   kError,       // ERROR        heading, context, id, text
   kMoved,       // MOVED        path
   kDisable,     // DISABLE      time
+  kBefore,      // BEFORE       id, what the action found before its change (before_image.h)
+  kUndone,      // UNDONE       id: the removal program has undone that action
   kUnknown,     // any other tag: kept, not interpreted
 };
 
@@ -80,6 +82,9 @@ struct LogAction {
   // Known from a RESUME only: it was begun in the file that logging moved from.
   bool begun_elsewhere = false;
   std::vector<std::string> notes;
+  // The fields after the id of each BEFORE record, in order (before_image.h decodes them).
+  std::vector<std::vector<std::string>> before;
+  bool undone = false;  // an UNDONE record names it
 };
 
 struct LogProblem {

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "installer/platform/before_image_capture.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/win_handles.h"
 
@@ -97,10 +98,41 @@ struct HeldAction {
   std::uint32_t id;
   std::string key;
   std::string data;
-  // False while the BEGIN could not be written: it goes out in front of the next record, so
-  // that a caller who goes on after the failure still finds its action on record.
+  // False while the BEGIN could not be written: it goes out, with the before-images, in front
+  // of the next record, so that a caller who goes on after the failure still finds its action
+  // on record.
   bool recorded;
+  std::vector<BeforeImage> before;
 };
+
+// The BEGIN of an action at its depth and the BEFORE records inside it.
+std::string OpeningRecords(unsigned depth, const HeldAction& action) {
+  std::string records =
+      EncodeLogRecord(depth, LogRecordKind::kBegin, {IdText(action.id), action.key, action.data});
+  for (const BeforeImage& image : action.before) {
+    std::vector<std::string> fields{IdText(action.id)};
+    for (std::string& field : EncodeBeforeImage(image)) fields.push_back(std::move(field));
+    records += EncodeLogRecord(depth + 1, LogRecordKind::kBefore, fields);
+  }
+  return records;
+}
+
+// The folder of backup copies for a log: beside it, named after it.
+std::string BackupFolderOf(const std::string& log_path) { return log_path + ".BAK"; }
+
+void DeleteBackupFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &found));
+  if (find) {
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::string file = folder + "\\" + found.cFileName;
+      SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(file.c_str());
+    } while (FindNextFileA(find.get(), &found));
+  }
+  RemoveDirectoryA(folder.c_str());
+}
 
 }  // namespace
 
@@ -108,6 +140,9 @@ struct InstallLogWriter::State {
   UniqueFile file;               // none while logging is off
   std::vector<HeldAction> open;  // innermost last
   std::uint32_t next_id = 1;
+  // Where the backups of before-images go: beside the log that logging started on, kept
+  // through moves and after Disable, so that a finished installation can discard them.
+  std::string backup_folder;
   // The error of a failed write whose bytes could not be taken back: the file's end is unknown,
   // so nothing more is written to it until logging moves or stops.
   long lost_tail_error = 0;
@@ -121,9 +156,7 @@ struct InstallLogWriter::State {
     if (lost_tail_error != 0) return lost_tail_error;
     std::string bytes;
     for (std::size_t i = 0; i < open.size(); ++i) {
-      if (open[i].recorded) continue;
-      bytes += EncodeLogRecord(static_cast<unsigned>(i), LogRecordKind::kBegin,
-                               {IdText(open[i].id), open[i].key, open[i].data});
+      if (!open[i].recorded) bytes += OpeningRecords(static_cast<unsigned>(i), open[i]);
     }
     bytes += records;
     bool lost_tail = false;
@@ -203,6 +236,7 @@ long InstallLogWriter::Enable(const std::string& path) {
 
     long moved = 0;
     if (s.logging()) moved = s.Write(EncodeLogRecord(0, LogRecordKind::kMoved, {path}));
+    if (!s.logging()) s.backup_folder = BackupFolderOf(path);
     s.file = std::move(file);
     s.open = std::move(carried);
     s.next_id = next_id;
@@ -227,10 +261,10 @@ long InstallLogWriter::NewAction(const std::string& key, const std::string& data
   return Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
-    HeldAction action{s.next_id++, key, data, false};
-    std::string begin =
-        EncodeLogRecord(s.depth(), LogRecordKind::kBegin, {IdText(action.id), key, data});
-    long error = s.Write(begin);
+    // What the change will replace is saved and on record before the caller may make it.
+    HeldAction action{s.next_id++, key, data, false, {}};
+    action.before = CaptureBeforeImages(key, data, s.backup_folder, action.id);
+    long error = s.Write(OpeningRecords(s.depth(), action));
     action.recorded = error == 0;
     s.open.push_back(std::move(action));
     return error;
@@ -271,6 +305,40 @@ long InstallLogWriter::LogWarning(const std::string& heading, const std::string&
 long InstallLogWriter::LogError(const std::string& heading, const std::string& context,
                                 const std::string& text) {
   return Guarded([&] { return state_->Message(LogRecordKind::kError, heading, context, text); });
+}
+
+long InstallLogWriter::DiscardBackups() {
+  return Guarded([&]() -> long {
+    const std::string& folder = state_->backup_folder;
+    if (folder.empty()) return 0;
+    DeleteBackupFolder(folder);
+    return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES ? 0 : ERROR_ACCESS_DENIED;
+  });
+}
+
+long InstallLogWriter::TakeMissingBackups() {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    if (!s.logging() || s.open.empty()) return 0;
+    HeldAction& action = s.open.back();
+    auto missing = [](const BeforeImage& image) {
+      return image.kind == BeforeKind::kFile && image.existed && image.backup.empty();
+    };
+    if (std::none_of(action.before.begin(), action.before.end(), missing)) return 0;
+    std::string records;
+    std::vector<BeforeImage> now = CaptureBeforeImages(action.key, action.data, s.backup_folder, action.id);
+    for (BeforeImage& image : action.before) {
+      if (!missing(image)) continue;
+      for (const BeforeImage& taken : now) {
+        if (taken.kind != image.kind || taken.path != image.path || taken.backup.empty()) continue;
+        image = taken;
+        std::vector<std::string> fields{IdText(action.id)};
+        for (std::string& field : EncodeBeforeImage(image)) fields.push_back(std::move(field));
+        records += EncodeLogRecord(s.depth(), LogRecordKind::kBefore, fields);
+      }
+    }
+    return records.empty() ? 0 : s.Write(records);
+  });
 }
 
 bool InstallLogWriter::WithinAction() const { return !state_->open.empty(); }

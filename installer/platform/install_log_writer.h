@@ -26,6 +26,12 @@ class InstallLogWriter {
   long LogWarning(const std::string& heading, const std::string& context, const std::string& text);
   long LogError(const std::string& heading, const std::string& context, const std::string& text);
   bool WithinAction() const;
+  // Deletes the backups that before-images refer to, beside the log that logging started on.
+  long DiscardBackups();
+  // Takes again, for the innermost open action, the backups that NewAction could not take (a
+  // file held open by another program), and records each one taken as a new before-image,
+  // which replaces the earlier one of the same file. Called before each attempt at the change.
+  long TakeMissingBackups();
 
  private:
   struct State;

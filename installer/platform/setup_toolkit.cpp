@@ -25,6 +25,8 @@ SetupToolkit OwnToolkit() {
   t.EnableLogging = [](const std::string& path) { return ProcessInstallLog().Enable(path); };
   t.DisableLogging = [] { return ProcessInstallLog().Disable(); };
   t.fWithinAction = []() -> long { return ProcessInstallLog().WithinAction() ? 1 : 0; };
+  t.DiscardBackups = [] { return ProcessInstallLog().DiscardBackups(); };
+  t.TakeMissingBackups = [] { return ProcessInstallLog().TakeMissingBackups(); };
   t.fCreateShellFolder = toolkit::CreateShellFolder;
   t.fCreateShellLink = toolkit::CreateShellLink;
   t.DLLSelfRegister = toolkit::SelfRegisterDll;

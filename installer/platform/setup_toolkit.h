@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "installer/platform/seam.h"
 
@@ -38,6 +39,12 @@ struct SetupToolkit {
   std::function<long()> DisableLogging;
   // Nonzero while an action is open.
   std::function<long()> fWithinAction;
+  // After a finished installation: deletes the backup copies that the before-images of the
+  // log's actions refer to (nothing will be rolled back to them). 0 when none is left.
+  std::function<long()> DiscardBackups;
+  // Before each attempt at an action's change: takes the backups NewAction could not take
+  // (the file was held open), so that a file replaced on a retry can still be put back.
+  std::function<long()> TakeMissingBackups;
 
   // Shell. fCreateShellFolder: nonzero when the folder (under the Start menu's Programs folder)
   // exists afterwards. fCreateShellLink: nonzero when the link was made in that folder.
@@ -86,6 +93,10 @@ namespace toolkit {
 long CreateShellFolder(const std::string& folder);
 long CreateShellLink(const std::string& folder, const std::string& link_name,
                      const std::string& target, const std::string& arguments);
+// The full paths of each level of a folder below Programs, outermost first, and the file of a
+// link in it; empty when the name leads out of Programs or the shell cannot say.
+std::vector<std::string> ShellFolderLevelPaths(const std::string& folder);
+std::string ShellLinkPath(const std::string& folder, const std::string& link_name);
 long SelfRegisterDll(const std::string& dll_path);
 long RunToCompletion(const std::string& command_line, int window_style);
 long WinPlatform();
@@ -93,6 +104,8 @@ long NTWithShell();
 long CurrentDriveAllocationUnit();
 long CurrentDriveFreeSpace();
 long LongPathName(const std::string& path, char* buffer, long size);
+// The long form of an existing path; the path as it is when it has none.
+std::string LongPathOrSame(const std::string& path);
 void CopyBlock(void* destination, const void* source, long count);
 }  // namespace toolkit
 

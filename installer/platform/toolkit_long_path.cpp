@@ -85,4 +85,12 @@ long LongPathName(const std::string& path, char* buffer, long size) {
   return static_cast<long>(long_form->size());
 }
 
+std::string LongPathOrSame(const std::string& path) {
+  std::string buffer(MAX_PATH + 1, '\0');
+  long length = LongPathName(path, buffer.data(), static_cast<long>(buffer.size()));
+  if (length <= 0 || length >= static_cast<long>(buffer.size())) return path;
+  buffer.resize(static_cast<std::size_t>(length));
+  return buffer;
+}
+
 }  // namespace platform::toolkit

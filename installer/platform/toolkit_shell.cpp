@@ -113,14 +113,34 @@ long CreateShellFolder(const std::string& folder) {
   return IsDirectory(path) ? 1 : 0;
 }
 
+std::vector<std::string> ShellFolderLevelPaths(const std::string& folder) {
+  auto levels = FolderLevels(folder);
+  if (!levels) return {};
+  std::string path = ProgramsFolder();
+  if (path.empty()) return {};
+  std::vector<std::string> paths;
+  for (const auto& level : *levels) {
+    path += '\\' + level;
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+std::string ShellLinkPath(const std::string& folder, const std::string& link_name) {
+  auto levels = FolderLevels(folder);
+  if (!levels || !IsPlainName(link_name)) return "";
+  std::string directory = ProgramsSubfolder(*levels);
+  return directory.empty() ? "" : directory + '\\' + link_name + ".lnk";
+}
+
 long CreateShellLink(const std::string& folder, const std::string& link_name,
                      const std::string& target, const std::string& arguments) {
   ScopedComInit com;
   auto levels = FolderLevels(folder);
   if (!levels || !IsPlainName(link_name) || target.empty()) return 0;
-  std::string directory = ProgramsSubfolder(*levels);
-  if (directory.empty()) return 0;
-  std::wstring link_path = WideText(directory + '\\' + link_name + ".lnk");
+  std::string link_file = ShellLinkPath(folder, link_name);
+  if (link_file.empty()) return 0;
+  std::wstring link_path = WideText(link_file);
   if (link_path.empty()) return 0;
 
   ComPtr<IShellLinkA> link;

@@ -10,38 +10,7 @@ set(product_sources ${CMAKE_CURRENT_LIST_DIR})
 set(product_build ${CMAKE_BINARY_DIR}/product)
 set(product_binaries "")
 
-# One program or library of the product, built under its file name into product/binaries/,
-# with the version (four numbers separated by dots) and the description in its version
-# resource. The version of a file line that installs it must be the same.
-function(add_product_binary file_name kind version description)
-  string(TOLOWER "product_${file_name}" target)
-  string(MAKE_C_IDENTIFIER ${target} target)
-  get_filename_component(stem ${file_name} NAME_WLE)
-  get_filename_component(extension ${file_name} LAST_EXT)
-  set(PRODUCT_FILE_NAME ${file_name})
-  set(PRODUCT_FILE_DESCRIPTION ${description})
-  set(PRODUCT_FILE_VERSION ${version})
-  string(REPLACE "." "," PRODUCT_FILE_VERSION_COMMAS ${version})
-  if(kind STREQUAL "PROGRAM")
-    set(PRODUCT_FILE_TYPE VFT_APP)
-  else()
-    set(PRODUCT_FILE_TYPE VFT_DLL)
-  endif()
-  configure_file(${product_sources}/binaries/product_version.rc.in
-                 ${product_build}/resources/${target}.rc @ONLY)
-  if(kind STREQUAL "PROGRAM")
-    add_executable(${target} ${product_sources}/binaries/product_program.cpp
-                   ${product_build}/resources/${target}.rc)
-  else()
-    add_library(${target} SHARED ${product_sources}/binaries/product_library.cpp
-                ${product_build}/resources/${target}.rc)
-  endif()
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${extension}
-    RUNTIME_OUTPUT_DIRECTORY ${product_build}/binaries
-    ARCHIVE_OUTPUT_DIRECTORY ${product_build}/import)
-  set(product_binaries ${product_binaries} ${target} PARENT_SCOPE)
-endfunction()
+include(${product_sources}/product_binary.cmake)
 
 add_product_binary(QUILLORA.EXE PROGRAM 4.0.0.512 "Quillora Rirovoz")
 add_product_binary(QLCORE.DLL LIBRARY 4.0.0.512 "Quillora Rirovoz core")

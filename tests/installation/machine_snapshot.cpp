@@ -9,12 +9,19 @@
 //                 case: a directory as its path with a backslash, a file as its path, its
 //                 last-write time (UTC) and its file version
 //   file PATH     one file the same way
+//   contents PATH a directory and everything below it, or one file: each file as its path, its
+//                 last-write time, size, attributes and the CRC-32 of its bytes (for comparing
+//                 a machine with itself before and after, byte for byte)
+//   names DIR     DIR and everything below it, each file as its path, last-write time and
+//                 size only (quick enough for the whole Windows directory)
 //   registry KEY  the key (a full name beginning with its hive), its values and every key
 //                 below it, names sorted without regard to case
 //   log PATH      the install log's records in order, without what differs from one run to
-//                 the next (process ids, times, checksums), each indented by the actions it
-//                 is inside; then the actions counted by state, and the log's problems
-// Whatever is not there is printed as "(missing)". Exits with 0, or with 2 when the request
+//                 the next (process ids, times, file times of before-images, checksums), each
+//                 indented by the actions it is inside; then the actions counted by state,
+//                 and the log's problems
+// Environment variables in an argument (%APPDATA%) are expanded. Whatever is not there is
+// printed as "(missing)". Exits with 0, or with 2 when the request
 // cannot be read or holds a line of no known kind.
 
 #include <windows.h>
@@ -24,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -99,55 +107,93 @@ std::string VersionText(const std::string& path) {
   return text;
 }
 
-void PrintFile(const std::string& path, const FILETIME& last_write) {
-  std::printf("%s  %s  %s\n", path.c_str(), UtcTimeText(last_write).c_str(),
-              VersionText(path).c_str());
+enum class FileDetail { kVersion, kContents, kNames };
+
+struct FoundFile {
+  std::string path;
+  DWORD attributes;
+  FILETIME last_write;
+  std::uint64_t size;
+};
+
+void PrintFile(const FoundFile& file, FileDetail detail) {
+  std::string time = UtcTimeText(file.last_write);
+  switch (detail) {
+    case FileDetail::kVersion:
+      std::printf("%s  %s  %s\n", file.path.c_str(), time.c_str(),
+                  VersionText(file.path).c_str());
+      return;
+    case FileDetail::kNames:
+      std::printf("%s  %s  %llu bytes\n", file.path.c_str(), time.c_str(),
+                  static_cast<unsigned long long>(file.size));
+      return;
+    case FileDetail::kContents: {
+      std::optional<std::string> bytes = ReadWholeFile(file.path);
+      std::string crc = "(cannot be read)";
+      if (bytes) {
+        char text[16];
+        std::snprintf(text, sizeof text, "crc %08lx",
+                      static_cast<unsigned long>(platform::Crc32(*bytes)));
+        crc = text;
+      }
+      std::printf("%s  %s  %llu bytes  attributes %lu  %s\n", file.path.c_str(), time.c_str(),
+                  static_cast<unsigned long long>(file.size),
+                  static_cast<unsigned long>(file.attributes), crc.c_str());
+      return;
+    }
+  }
 }
 
-void PrintTree(const std::string& directory) {
+void PrintTree(const std::string& directory, FileDetail detail) {
   std::printf("%s\\\n", directory.c_str());
   WIN32_FIND_DATAA found{};
   platform::UniqueFind find(FindFirstFileA((directory + "\\*").c_str(), &found));
   if (!find) return;
-  struct Entry {
-    std::string name;
-    bool is_directory;
-    FILETIME last_write;
-  };
-  std::vector<Entry> entries;
+  std::vector<FoundFile> entries;
   do {
     std::string name = found.cFileName;
     if (name == "." || name == "..") continue;
-    entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                       found.ftLastWriteTime});
+    entries.push_back({directory + "\\" + name, found.dwFileAttributes, found.ftLastWriteTime,
+                       (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow});
   } while (FindNextFileA(find.get(), &found));
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
-  for (const Entry& entry : entries) {
-    std::string path = directory + "\\" + entry.name;
-    if (entry.is_directory) PrintTree(path);
-    else PrintFile(path, entry.last_write);
+  std::sort(entries.begin(), entries.end(), [](const FoundFile& a, const FoundFile& b) {
+    return Lower(a.path) < Lower(b.path);
+  });
+  for (const FoundFile& entry : entries) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) PrintTree(entry.path, detail);
+    else PrintFile(entry, detail);
   }
 }
 
-void PrintFiles(std::string directory) {
+void PrintFiles(std::string directory, FileDetail detail) {
   while (!directory.empty() && directory.back() == '\\') directory.pop_back();
   DWORD attributes = GetFileAttributesA(directory.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     std::printf("%s\\ (missing)\n", directory.c_str());
     return;
   }
-  PrintTree(directory);
+  PrintTree(directory, detail);
 }
 
-void PrintOneFile(const std::string& path) {
+void PrintOneFile(const std::string& path, FileDetail detail) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     std::printf("%s (missing)\n", path.c_str());
     return;
   }
-  PrintFile(path, data.ftLastWriteTime);
+  PrintFile({path, data.dwFileAttributes, data.ftLastWriteTime,
+             (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow},
+            detail);
+}
+
+// A directory with everything below it, or one file.
+void PrintContents(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    PrintFiles(path, FileDetail::kContents);
+  else
+    PrintOneFile(path, FileDetail::kContents);
 }
 
 // ---- Registry ----
@@ -276,12 +322,18 @@ bool PrintRegistry(const std::string& name) {
 // ---- Install log ----
 
 // The fields that stay the same from one run to the next: an ENABLE without its process id
-// and time, a DISABLE without its time.
+// and time, a DISABLE without its time, and a before-image of a file that was there with
+// "(time)" for its three times (the access time is that of the run; attributes, size and
+// backup path stay).
 std::vector<std::string> StableFields(const platform::LogRecord& record) {
   using platform::LogRecordKind;
   std::vector<std::string> fields = record.fields;
   if (record.kind == LogRecordKind::kEnable && fields.size() > 1) fields.resize(1);
   if (record.kind == LogRecordKind::kDisable) fields.clear();
+  // id, FILE, path, PRESENT, attributes, created, accessed, written, size, backup
+  if (record.kind == LogRecordKind::kBefore && fields.size() >= 8 && fields[1] == "FILE" &&
+      fields[3] == "PRESENT")
+    for (std::size_t time = 5; time <= 7; ++time) fields[time] = "(time)";
   return fields;
 }
 
@@ -322,10 +374,15 @@ void PrintLog(const std::string& path) {
 // ---- The request ----
 
 // False for a line of no known kind.
-bool CarryOut(const std::string& kind, const std::string& argument) {
-  std::printf("== %s %s\n", kind.c_str(), argument.c_str());
-  if (kind == "files") PrintFiles(argument);
-  else if (kind == "file") PrintOneFile(argument);
+bool CarryOut(const std::string& kind, const std::string& written) {
+  std::printf("== %s %s\n", kind.c_str(), written.c_str());
+  char expanded[MAX_PATH * 2];
+  DWORD length = ExpandEnvironmentStringsA(written.c_str(), expanded, sizeof expanded);
+  std::string argument = length > 0 && length <= sizeof expanded ? expanded : written;
+  if (kind == "files") PrintFiles(argument, FileDetail::kVersion);
+  else if (kind == "file") PrintOneFile(argument, FileDetail::kVersion);
+  else if (kind == "contents") PrintContents(argument);
+  else if (kind == "names") PrintFiles(argument, FileDetail::kNames);
   else if (kind == "registry") return PrintRegistry(argument);
   else if (kind == "log") PrintLog(argument);
   else return false;

@@ -7,6 +7,7 @@
 
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
 #include "installer/setupinfo/path_files.h"
 #include "tests/support/test_support.h"
@@ -117,8 +118,15 @@ TEST_F(QuitSetupTest, ClosingMessageAndRemovalLevelFollowTheCode) {
                         Case{9, {interrupted, starting}, " -e 1 -f"}}) {
     started_.clear();
     testing_support::ScriptedMessageBoxes boxes;
+    // The copies of what the installation replaced go only when nothing will be rolled back.
+    int backups_discarded = 0;
+    platform::Replaced<&platform::SetupToolkit::DiscardBackups> discard([&] {
+      ++backups_discarded;
+      return 0L;
+    });
     EXPECT_EQ(Quit(c.code), static_cast<UINT>(c.code));
     EXPECT_EQ(Texts(boxes), c.texts) << c.code;
+    EXPECT_EQ(backups_discarded, c.level ? 0 : 1) << c.code;
     if (c.level) {
       ASSERT_EQ(started_.size(), 1u) << c.code;
       EXPECT_THAT(started_[0], HasSubstr(c.level));

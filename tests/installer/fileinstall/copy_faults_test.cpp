@@ -13,6 +13,7 @@
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/messages/messages.h"
+#include "installer/platform/before_image.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
 #include "tests/installer/fileinstall/file_install_fixture.h"
@@ -68,6 +69,13 @@ TEST_F(CopyFaultsTest, ADestinationHeldOpenWithoutSharingIsInstalledOnceFreed) {
   EXPECT_EQ(FilesIn(destination_.path()), (std::vector<std::string>{"BUSY.DLL"}));
   ASSERT_EQ(FileActions().size(), 1u);
   EXPECT_EQ(FileActions()[0].state, LogActionState::kCommitted);
+  // The old file could not be copied aside while it was held; it was before the retry
+  // replaced it, so a rollback can still put it back.
+  std::optional<platform::BeforeImage> last =
+      platform::DecodeBeforeImage(FileActions()[0].before.back());
+  ASSERT_TRUE(last);
+  ASSERT_FALSE(last->backup.empty());
+  EXPECT_EQ(ReadFileBytes(last->backup), "old");
 }
 
 TEST_F(CopyFaultsTest, IgnoringTwoWriteProtectedFilesAsksTheIgnoreQuestionOnce) {

@@ -345,13 +345,13 @@ TEST(InstallLogReaderTest, CommentsAndEmptyLinesAreNotRecords) {
 
 TEST(InstallLogReaderTest, UnknownTagsAreKeptAndSkipped) {
   std::string log = Header() + Enable() + Begin(0, "1") +
-                    Record(1, "BEFORE", {"1", "attributes", "32", "and more"}) +
+                    Record(1, "LATER", {"1", "attributes", "32", "and more"}) +
                     Record(1, "X-2", {}) + Close(0, "1") + Record(0, "SNAPSHOT", {""});
   InstallLogContents contents = ParseInstallLog(log);
   ASSERT_TRUE(contents.sound()) << DescribeProblems(contents);
   ASSERT_EQ(contents.records.size(), 7u);
   EXPECT_EQ(contents.records[3].kind, LogRecordKind::kUnknown);
-  EXPECT_EQ(contents.records[3].tag, "BEFORE");
+  EXPECT_EQ(contents.records[3].tag, "LATER");
   EXPECT_EQ(contents.records[3].fields.size(), 4u);
   EXPECT_TRUE(contents.records[4].fields.empty());
   EXPECT_EQ(contents.records[6].fields, std::vector<std::string>{""});
@@ -420,10 +420,12 @@ TEST(InstallLogReaderTest, TheHeaderDecidesWhetherTheFileCanBeRead) {
   // A later minor version may add fields at the end of a record; this reader ignores them.
   std::string grown = Enable() + Record(0, "BEGIN", {"1", "PrivateFile", "\"A\"", "new field"}) +
                       Record(0, "COMMIT", {"1", "new field"});
-  InstallLogContents newer_minor = ParseInstallLog(Header("1") + grown);
+  const std::string own_minor = std::to_string(kInstallLogMinorVersion);
+  InstallLogContents newer_minor =
+      ParseInstallLog(Header(std::to_string(kInstallLogMinorVersion + 1)) + grown);
   EXPECT_TRUE(newer_minor.sound()) << DescribeProblems(newer_minor);
   EXPECT_EQ(newer_minor.actions[0].state, LogActionState::kCommitted);
-  EXPECT_EQ(ParseInstallLog(Header("0") + grown).problems.size(), 2u);
+  EXPECT_EQ(ParseInstallLog(Header(own_minor) + grown).problems.size(), 2u);
 
   EXPECT_EQ(ParseInstallLog(Record(0, "INSTALL-LOG", {"1"})).format, LogFormat::kForeign);
   EXPECT_EQ(ParseInstallLog(Record(0, "INSTALL-LOG", {"1", "0", "x"})).format, LogFormat::kForeign);

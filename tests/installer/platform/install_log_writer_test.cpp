@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/platform/before_image.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
@@ -60,13 +61,21 @@ TEST(InstallLogWriterTest, EveryRecordIsOnDiskWhenItsCallReturns) {
   const std::string note = "File was not found or was an older version -- new file copied\nsecond";
   const Step steps[] = {
       {"outer action", [](InstallLogWriter& w) { return w.NewAction("SharedFile", kTwoFields); },
-       EncodeLogRecord(0, LogRecordKind::kBegin, {"1", "SharedFile", kTwoFields}), true},
+       EncodeLogRecord(0, LogRecordKind::kBegin, {"1", "SharedFile", kTwoFields}) +
+           EncodeLogRecord(1, LogRecordKind::kBefore,
+                           {"1", "FILE", "C:\\WINNT\\System32\\QLRT32.DLL", "ABSENT"}) +
+           EncodeLogRecord(1, LogRecordKind::kBefore,
+                           {"1", "VALUE", platform::kSharedCountsKey,
+                            "C:\\WINNT\\System32\\QLRT32.DLL", "ABSENT"}),
+       true},
       {"nested action",
        [](InstallLogWriter& w) {
          return w.NewAction("RegValue", "\"HKEY_LOCAL_MACHINE\\S\", \"\"");
        },
        EncodeLogRecord(1, LogRecordKind::kBegin,
-                       {"2", "RegValue", "\"HKEY_LOCAL_MACHINE\\S\", \"\""}),
+                       {"2", "RegValue", "\"HKEY_LOCAL_MACHINE\\S\", \"\""}) +
+           EncodeLogRecord(2, LogRecordKind::kBefore,
+                           {"2", "VALUE", "HKEY_LOCAL_MACHINE\\S", "", "ABSENT"}),
        true},
       {"action note", [&](InstallLogWriter& w) { return w.AddActionNote(note); },
        EncodeLogRecord(2, LogRecordKind::kActionNote, {"2", note}), true},
@@ -402,6 +411,8 @@ TEST(InstallLogWriterTest, AFailedWriteIsTakenBackAndItsActionGoesOutWithTheNext
   const std::string after = ReadFileBytes(path);
   EXPECT_EQ(after, before +
                        EncodeLogRecord(0, LogRecordKind::kBegin, {"1", "PrivateFile", kTwoFields}) +
+                       EncodeLogRecord(1, LogRecordKind::kBefore,
+                                       {"1", "FILE", "C:\\WINNT\\System32\\QLRT32.DLL", "ABSENT"}) +
                        EncodeLogRecord(0, LogRecordKind::kCommit, {"1"}));
   EXPECT_TRUE(ParseInstallLog(after).sound());
 }
@@ -423,7 +434,8 @@ std::vector<Session> SessionsOf(const InstallLogContents& contents) {
   for (const LogRecord& record : contents.records) {
     if (record.kind == LogRecordKind::kEnable) {
       sessions.push_back({record.fields[1], {}});
-    } else if (!sessions.empty()) {
+    } else if (!sessions.empty() && record.kind != LogRecordKind::kBefore) {
+      // The script's before-images are of no interest here: its files never exist.
       sessions.back().records.push_back(&record);
     }
   }

@@ -1,0 +1,131 @@
+// A stand-in for the remote-registration tool CLIREG32.EXE, which the installer runs for each
+// remote automation server it installs:
+//
+//   CLIREG32.EXE /s "<address>" /p <protocol> /a <level>  /nologo  /t "<type library>" "<file.VBR>"
+//
+// It appends the command line it was given to CLIREG32.TXT beside itself, then registers the
+// server that the remote registration file describes: the file's "CLSID=", "ProgID=" and
+// "AppDescription=" lines give the class, under HKEY_CLASSES_ROOT\CLSID\<class> with the
+// description as its default value and a "RemoteServer" key holding the address, protocol,
+// authentication level and type library; the ProgID names the class. Exit code 0 when
+// registered, 1 (with the reason in CLIREG32.TXT) for a command line or file it cannot use.
+
+#include <windows.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "firststage/first_stage.h"
+#include "installer/platform/win_handles.h"
+
+namespace {
+
+std::string OwnDirectory() {
+  char path[MAX_PATH + 1] = {};
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string text(path, length < MAX_PATH ? length : 0);
+  return text.substr(0, text.find_last_of('\\') + 1);
+}
+
+void Record(const std::string& line) {
+  std::ofstream(OwnDirectory() + "CLIREG32.TXT", std::ios::app | std::ios::binary) << line << "\r\n";
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct Request {
+  std::string address, protocol, level, type_library, registration_file;
+};
+
+std::optional<Request> ReadRequest(const std::vector<std::string>& words) {
+  Request request;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string word = Lower(words[i]);
+    std::string* slot = word == "/s" ? &request.address
+                        : word == "/p" ? &request.protocol
+                        : word == "/a" ? &request.level
+                        : word == "/t" ? &request.type_library
+                                       : nullptr;
+    if (slot) {
+      if (++i == words.size()) return std::nullopt;
+      *slot = words[i];
+    } else if (word == "/nologo") {
+    } else if (word[0] != '/' && request.registration_file.empty()) {
+      request.registration_file = words[i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (request.address.empty() || request.protocol.empty() || request.level.empty() ||
+      request.registration_file.empty())
+    return std::nullopt;
+  return request;
+}
+
+// "Key=Value" lines of the remote registration file, keys in lower case.
+std::optional<std::map<std::string, std::string>> ReadRegistrationFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::map<std::string, std::string> values;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t equals = line.find('=');
+    if (equals != std::string::npos) values.emplace(Lower(line.substr(0, equals)), line.substr(equals + 1));
+  }
+  return values;
+}
+
+bool SetValue(HKEY key, const char* name, const std::string& value) {
+  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool Register(const Request& request, const std::string& clsid, const std::string& prog_id,
+              const std::string& description) {
+  platform::UniqueRegKey server, remote, prog_id_clsid;
+  std::string class_key = "CLSID\\" + clsid;
+  if (RegCreateKeyA(HKEY_CLASSES_ROOT, class_key.c_str(), server.put()) != ERROR_SUCCESS ||
+      !SetValue(server.get(), "", description) ||
+      RegCreateKeyA(server.get(), "RemoteServer", remote.put()) != ERROR_SUCCESS ||
+      !SetValue(remote.get(), "NetworkAddress", request.address) ||
+      !SetValue(remote.get(), "Protocol", request.protocol) ||
+      !SetValue(remote.get(), "AuthenticationLevel", request.level) ||
+      !SetValue(remote.get(), "TypeLibrary", request.type_library))
+    return false;
+  if (prog_id.empty()) return true;
+  std::string prog_id_key = prog_id + "\\CLSID";
+  return RegCreateKeyA(HKEY_CLASSES_ROOT, prog_id_key.c_str(), prog_id_clsid.put()) == ERROR_SUCCESS &&
+         SetValue(prog_id_clsid.get(), "", clsid);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
+  Record(std::string("CLIREG32.EXE ") + command_line);
+  std::optional<Request> request = ReadRequest(firststage::CommandWords(command_line));
+  if (!request) {
+    Record("  refused: usage: CLIREG32 /s address /p protocol /a level [/nologo] [/t typelib] file.VBR");
+    return 1;
+  }
+  std::optional<std::map<std::string, std::string>> values = ReadRegistrationFile(request->registration_file);
+  if (!values || !values->count("clsid")) {
+    Record("  refused: " + request->registration_file + " cannot be read or names no CLSID");
+    return 1;
+  }
+  std::string description = values->count("appdescription") ? values->at("appdescription") : "";
+  std::string prog_id = values->count("progid") ? values->at("progid") : "";
+  if (!Register(*request, values->at("clsid"), prog_id, description)) {
+    Record("  refused: the registry entries cannot be written");
+    return 1;
+  }
+  Record("  registered " + values->at("clsid") + " at " + request->address + " over " + request->protocol);
+  return 0;
+}

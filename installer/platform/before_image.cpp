@@ -1,0 +1,212 @@
+#include "installer/platform/before_image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kPresent = "PRESENT";
+constexpr std::string_view kAbsent = "ABSENT";
+
+struct KindName {
+  BeforeKind kind;
+  std::string_view name;
+};
+constexpr KindName kKindNames[] = {
+    {BeforeKind::kFile, "FILE"},
+    {BeforeKind::kDirectory, "DIR"},
+    {BeforeKind::kKey, "KEY"},
+    {BeforeKind::kValue, "VALUE"},
+};
+
+std::string_view NameOf(BeforeKind kind) {
+  for (const KindName& entry : kKindNames) {
+    if (entry.kind == kind) return entry.name;
+  }
+  return "";
+}
+
+std::optional<BeforeKind> KindOf(std::string_view name) {
+  for (const KindName& entry : kKindNames) {
+    if (entry.name == name) return entry.kind;
+  }
+  return std::nullopt;
+}
+
+template <typename Number>
+std::optional<Number> Decimal(std::string_view text) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  Number value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
+  std::vector<std::string> fields{std::string(NameOf(image.kind)), image.path};
+  if (image.kind == BeforeKind::kValue) fields.push_back(image.value_name);
+  fields.emplace_back(image.existed ? kPresent : kAbsent);
+  if (!image.existed) return fields;
+  if (image.kind == BeforeKind::kFile) {
+    for (std::uint64_t number : {std::uint64_t{image.attributes}, image.times.created,
+                                 image.times.accessed, image.times.written, image.size}) {
+      fields.push_back(std::to_string(number));
+    }
+    fields.push_back(image.backup);
+  } else if (image.kind == BeforeKind::kValue) {
+    fields.push_back(std::to_string(image.value_type));
+    fields.push_back(HexOfBytes(image.value_data));
+  }
+  return fields;
+}
+
+std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fields) {
+  if (fields.size() < 3) return std::nullopt;
+  std::optional<BeforeKind> kind = KindOf(fields[0]);
+  if (!kind) return std::nullopt;
+  BeforeImage image;
+  image.kind = *kind;
+  image.path = fields[1];
+  std::size_t next = 2;
+  if (image.kind == BeforeKind::kValue) image.value_name = fields[next++];
+  if (next >= fields.size()) return std::nullopt;
+  if (fields[next] == kAbsent)
+    return next + 1 == fields.size() ? std::optional(image) : std::nullopt;
+  if (fields[next] != kPresent) return std::nullopt;
+  image.existed = true;
+  ++next;
+  std::size_t details = fields.size() - next;
+  if (image.kind == BeforeKind::kFile) {
+    if (details != 6) return std::nullopt;
+    auto attributes = Decimal<std::uint32_t>(fields[next]);
+    auto created = Decimal<std::uint64_t>(fields[next + 1]);
+    auto accessed = Decimal<std::uint64_t>(fields[next + 2]);
+    auto written = Decimal<std::uint64_t>(fields[next + 3]);
+    auto size = Decimal<std::uint64_t>(fields[next + 4]);
+    if (!attributes || !created || !accessed || !written || !size) return std::nullopt;
+    image.attributes = *attributes;
+    image.times = {*created, *accessed, *written};
+    image.size = *size;
+    image.backup = fields[next + 5];
+    return image;
+  }
+  if (image.kind == BeforeKind::kValue) {
+    if (details != 2) return std::nullopt;
+    auto type = Decimal<std::uint32_t>(fields[next]);
+    auto data = BytesOfHex(fields[next + 1]);
+    if (!type || !data) return std::nullopt;
+    image.value_type = *type;
+    image.value_data = std::move(*data);
+    return image;
+  }
+  return details == 0 ? std::optional(image) : std::nullopt;
+}
+
+std::vector<std::string> SplitActionData(std::string_view data) {
+  if (data.size() < 2 || data.front() != '"' || data.back() != '"') return {std::string(data)};
+  std::string_view inside = data.substr(1, data.size() - 2);
+  constexpr std::string_view kJoin = "\", \"";
+  std::size_t join = inside.find(kJoin);
+  if (join == std::string_view::npos) return {std::string(inside)};
+  return {std::string(inside.substr(0, join)), std::string(inside.substr(join + kJoin.size()))};
+}
+
+std::string FileActionPath(std::string_view data) {
+  std::vector<std::string> fields = SplitActionData(data);
+  if (fields.size() == 1) return fields[0];
+  std::string path = fields[0];
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path + fields[1];
+}
+
+std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_view data) {
+  std::vector<std::string> fields = SplitActionData(data);
+  auto second = [&] { return fields.size() > 1 ? fields[1] : std::string(); };
+  if (SameIgnoringCase(key, "PrivateFile") || SameIgnoringCase(key, "SystemFile")) {
+    return {{SubjectKind::kFile, FileActionPath(data), ""}};
+  }
+  if (SameIgnoringCase(key, "SharedFile"))
+    return {{SubjectKind::kSharedFile, FileActionPath(data), ""}};
+  if (SameIgnoringCase(key, "CreateDir")) return {{SubjectKind::kDirectory, fields[0], ""}};
+  if (SameIgnoringCase(key, "RegValue")) return {{SubjectKind::kValue, fields[0], second()}};
+  if (SameIgnoringCase(key, "ShellFolder")) return {{SubjectKind::kShellFolder, fields[0], ""}};
+  if (SameIgnoringCase(key, "ShellLink")) return {{SubjectKind::kShellLink, fields[0], second()}};
+  if (!SameIgnoringCase(key, "RegKey")) return {};
+  // Every level of the subkey may be made by the one change, outermost first.
+  std::vector<BeforeSubject> levels;
+  std::string name = fields[0];
+  const std::string subkey = second();
+  std::string_view rest = subkey;
+  while (!rest.empty()) {
+    std::size_t separator = rest.find('\\');
+    std::string_view level = rest.substr(0, separator);
+    if (!level.empty()) {
+      name += "\\";
+      name += level;
+      levels.push_back({SubjectKind::kKey, name, ""});
+    }
+    rest = separator == std::string_view::npos ? "" : rest.substr(separator + 1);
+  }
+  return levels;
+}
+
+std::optional<HiveAndPath> SplitKeyName(std::string_view full_name) {
+  constexpr std::pair<std::string_view, std::uint32_t> kHives[] = {
+      {"HKEY_CLASSES_ROOT", 0x80000000u},
+      {"HKEY_CURRENT_USER", 0x80000001u},
+      {"HKEY_LOCAL_MACHINE", 0x80000002u},
+      {"HKEY_USERS", 0x80000003u},
+  };
+  std::size_t separator = full_name.find('\\');
+  std::string_view hive = full_name.substr(0, separator);
+  for (const auto& [name, value] : kHives) {
+    if (!SameIgnoringCase(hive, name)) continue;
+    std::string path =
+        separator == std::string_view::npos ? "" : std::string(full_name.substr(separator + 1));
+    return HiveAndPath{value, std::move(path)};
+  }
+  return std::nullopt;
+}
+
+std::string HexOfBytes(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
+
+std::optional<std::string> BytesOfHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    int high = HexDigit(hex[i]);
+    int low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>((high << 4) | low);
+  }
+  return bytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// Before-images: what a logged action found before it changed anything, written by the toolkit's
+// NewAction as BEFORE records inside the action and read back by the removal program. Pure code;
+// the capture on a real machine is before_image_capture.h. The fields are documented in
+// docs/install-log-format.md.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class BeforeKind {
+  kFile,       // a file: absent, or present with its attributes, times, size and backup copy
+  kDirectory,  // a directory: absent or present
+  kKey,        // a registry key (full name from the hive): absent or present
+  kValue,      // a registry value: absent, or present with its type and data
+};
+
+struct FileTimes {
+  std::uint64_t created = 0;  // FILETIME values, 100 ns units since 1601
+  std::uint64_t accessed = 0;
+  std::uint64_t written = 0;
+  bool operator==(const FileTimes&) const = default;
+};
+
+struct BeforeImage {
+  BeforeKind kind = BeforeKind::kFile;
+  std::string path;        // file or directory path; full key name for kKey and kValue
+  std::string value_name;  // kValue only
+  bool existed = false;
+  // kFile, when it existed: the copy taken before the change; empty when none could be taken
+  // (then the file can be kept, never put back).
+  std::uint32_t attributes = 0;
+  FileTimes times;
+  std::uint64_t size = 0;
+  std::string backup;
+  // kValue, when it existed.
+  std::uint32_t value_type = 0;
+  std::string value_data;  // raw bytes
+
+  bool operator==(const BeforeImage&) const = default;
+};
+
+// The fields of a BEFORE record after its action id, and back. Decoding answers nothing for
+// fields that do not make a before-image of a known kind.
+std::vector<std::string> EncodeBeforeImage(const BeforeImage& image);
+std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fields);
+
+// The fields of action data: one or two values in double quotes joined by a comma and a blank.
+// Data without the quotes is taken as one value as it stands. Values are not escaped, so a
+// value holding the three bytes `", "` would be split there; no path or key name holds them.
+std::vector<std::string> SplitActionData(std::string_view data);
+
+// The path a file action names: its one field, or the directory and name of two fields.
+std::string FileActionPath(std::string_view data);
+
+// A registry key name that starts with one of the four hives' names ("HKEY_LOCAL_MACHINE\A\B"):
+// the hive's predefined handle value (0x80000000 and up) and the path below it.
+struct HiveAndPath {
+  std::uint32_t hive;
+  std::string path;
+};
+std::optional<HiveAndPath> SplitKeyName(std::string_view full_name);
+
+// Where Windows keeps the reference counts of shared files, one value per file's long path.
+inline constexpr char kSharedCountsKey[] =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// What an action of a given key is about to change, before the machine is looked at.
+enum class SubjectKind {
+  kFile,         // path
+  kSharedFile,   // path: the file, and its count under kSharedCountsKey
+  kDirectory,    // path
+  kKey,          // full key name
+  kValue,        // full key name and value name
+  kShellFolder,  // folder name below the Start menu's Programs folder
+  kShellLink,    // folder name and link name
+};
+struct BeforeSubject {
+  SubjectKind kind;
+  std::string name;
+  std::string second;  // the value name or the link name
+  bool operator==(const BeforeSubject&) const = default;
+};
+// Nothing for the keys whose change is not a thing found on the machine (self-registration,
+// Program Manager groups and items) and for keys the toolkit does not know.
+std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_view data);
+
+// Lower-case hexadecimal of bytes, and back (nothing for odd length or another byte).
+std::string HexOfBytes(std::string_view bytes);
+std::optional<std::string> BytesOfHex(std::string_view hex);
+
+}  // namespace platform

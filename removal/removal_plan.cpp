@@ -1,0 +1,159 @@
+#include "removal/removal_plan.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "installer/setupinfo/path_text.h"
+
+namespace removal {
+namespace {
+
+using platform::BeforeImage;
+using platform::BeforeKind;
+using platform::LogAction;
+using platform::LogActionState;
+
+bool IsKey(const LogAction& action, std::string_view key) {
+  return setupinfo::SameIgnoringCase(action.key, key);
+}
+
+UndoStep Step(StepKind kind, std::string path, Reason reason = Reason::kNone) {
+  UndoStep step;
+  step.kind = kind;
+  step.path = std::move(path);
+  step.reason = reason;
+  return step;
+}
+
+UndoStep PutBack(const BeforeImage& image) {
+  UndoStep step = Step(StepKind::kPutBack, image.path);
+  step.image = image;
+  return step;
+}
+
+bool SameSubject(const BeforeImage& a, const BeforeImage& b) {
+  return a.kind == b.kind && a.path == b.path && a.value_name == b.value_name;
+}
+
+// The decoded images, or nothing when one of them cannot be read. A later image of the same
+// thing (a backup taken once a held file was free) replaces the earlier one in its place.
+std::optional<std::vector<BeforeImage>> ImagesOf(const LogAction& action) {
+  std::vector<BeforeImage> images;
+  for (const std::vector<std::string>& fields : action.before) {
+    std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
+    if (!image) return std::nullopt;
+    auto earlier = std::find_if(images.begin(), images.end(),
+                                [&](const BeforeImage& seen) { return SameSubject(seen, *image); });
+    if (earlier != images.end()) {
+      *earlier = std::move(*image);
+    } else {
+      images.push_back(std::move(*image));
+    }
+  }
+  return images;
+}
+
+// The change was made, or may have been made in part.
+bool MayHaveChanged(const LogAction& action) { return action.state != LogActionState::kAborted; }
+
+std::vector<UndoStep> RegistrationSteps(const LogAction& action) {
+  std::string path = platform::FileActionPath(action.data);
+  if (IsKey(action, "DllSelfRegister")) return {Step(StepKind::kUnregisterDll, path)};
+  if (IsKey(action, "ExeSelfRegister")) return {Step(StepKind::kUnregisterExe, path)};
+  return {Step(StepKind::kCannotUndo, path, Reason::kNotUndoneKind)};
+}
+
+bool IsRegistration(const LogAction& action) {
+  return IsKey(action, "DllSelfRegister") || IsKey(action, "ExeSelfRegister") ||
+         IsKey(action, "RemoteRegister");
+}
+
+bool IsProgramManager(const LogAction& action) {
+  return IsKey(action, "ProgManGroup") || IsKey(action, "ProgManItem");
+}
+
+// An action with no before-image (a log of an older writer, or one whose images could not be
+// taken): only a directory that the action made and that is empty can safely go.
+std::vector<UndoStep> StepsWithoutImages(const LogAction& action) {
+  if (!MayHaveChanged(action)) return {};
+  if (IsKey(action, "CreateDir")) {
+    return {Step(StepKind::kRemoveEmptyDirectory, platform::SplitActionData(action.data)[0])};
+  }
+  return {Step(StepKind::kCannotUndo, action.data, Reason::kNoBeforeImage)};
+}
+
+std::vector<UndoStep> RollbackSteps(const std::vector<BeforeImage>& images) {
+  std::vector<UndoStep> steps;
+  // Newest first within the action too: a key's deepest level, a shared file's count before
+  // the file.
+  for (auto image = images.rbegin(); image != images.rend(); ++image)
+    steps.push_back(PutBack(*image));
+  return steps;
+}
+
+std::vector<UndoStep> UninstallSteps(const LogAction& action,
+                                     const std::vector<BeforeImage>& images) {
+  if (IsKey(action, "SystemFile")) return {};
+  if (IsKey(action, "SharedFile")) {
+    UndoStep step = Step(StepKind::kLowerSharedCount, platform::FileActionPath(action.data));
+    step.value_name = step.path;
+    for (const BeforeImage& image : images) {
+      if (image.kind == BeforeKind::kFile) step.existed_before = image.existed;
+      if (image.kind == BeforeKind::kValue) step.value_name = image.value_name;
+    }
+    return {step};
+  }
+  // Only what the installation made goes; what was there before stays as it is now.
+  std::vector<UndoStep> steps;
+  for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    if (!image->existed) steps.push_back(PutBack(*image));
+  }
+  return steps;
+}
+
+}  // namespace
+
+std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode) {
+  std::vector<ActionUndo> plan;
+  for (auto action = log.actions.rbegin(); action != log.actions.rend(); ++action) {
+    if (action->undone) continue;
+    // An uninstall removes what was installed: actions that were not carried out are no part
+    // of it. A rollback also looks at aborted actions, which may have left something behind.
+    if (mode == RemovalMode::kUninstall && action->state == LogActionState::kAborted) continue;
+    ActionUndo undo{action->id, action->key, action->data, {}};
+    if (IsRegistration(*action)) {
+      if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(*action);
+    } else if (IsProgramManager(*action)) {
+      if (MayHaveChanged(*action)) {
+        undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kNotUndoneKind)};
+      }
+    } else if (std::optional<std::vector<BeforeImage>> images = ImagesOf(*action); !images) {
+      undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kUnreadableImage)};
+    } else if (images->empty()) {
+      undo.steps = StepsWithoutImages(*action);
+    } else if (mode == RemovalMode::kRollback) {
+      undo.steps = RollbackSteps(*images);
+    } else {
+      undo.steps = UninstallSteps(*action, *images);
+    }
+    plan.push_back(std::move(undo));
+  }
+  return plan;
+}
+
+std::vector<std::string> BackupsOf(const platform::InstallLogContents& log) {
+  std::vector<std::string> backups;
+  for (const LogAction& action : log.actions) {
+    for (const std::vector<std::string>& fields : action.before) {
+      std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
+      if (!image || image->backup.empty()) continue;
+      if (std::find(backups.begin(), backups.end(), image->backup) == backups.end()) {
+        backups.push_back(image->backup);
+      }
+    }
+  }
+  return backups;
+}
+
+}  // namespace removal

@@ -1,0 +1,54 @@
+#pragma once
+// What the removal program does with a parsed install log, with no Windows dependency: for
+// each action still to undo, newest first, the steps that undo it. Rollback puts back every
+// before-image; uninstall removes only what the installation made and lowers shared counts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "installer/platform/before_image.h"
+#include "installer/platform/install_log_format.h"
+
+namespace removal {
+
+enum class RemovalMode { kRollback, kUninstall };
+
+enum class StepKind {
+  kUnregisterDll,         // path: DllUnregisterServer
+  kUnregisterExe,         // path: run with " /UNREGSERVER"
+  kPutBack,               // image: make the thing as the image says it was
+  kLowerSharedCount,      // path, value name; the file may go at 0 unless kept_before
+  kRemoveEmptyDirectory,  // path, for a directory made by an action with no before-image
+  kCannotUndo,            // path: the reason says why it is left
+};
+
+enum class Reason {
+  kNone,
+  kNoBeforeImage,    // the log does not say what was there before
+  kUnreadableImage,  // a before-image that cannot be read
+  kNotUndoneKind,    // an action kind this program does not undo
+};
+
+struct UndoStep {
+  StepKind kind = StepKind::kCannotUndo;
+  std::string path;
+  std::string value_name;       // kLowerSharedCount
+  bool existed_before = false;  // kLowerSharedCount: the file was there before the installation
+  platform::BeforeImage image;  // kPutBack
+  Reason reason = Reason::kNone;
+};
+
+struct ActionUndo {
+  std::uint32_t id = 0;
+  std::string key;
+  std::string data;
+  std::vector<UndoStep> steps;
+};
+
+std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode);
+
+// The backup copies that the log's before-images name, once each, in file order.
+std::vector<std::string> BackupsOf(const platform::InstallLogContents& log);
+
+}  // namespace removal

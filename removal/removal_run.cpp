@@ -1,0 +1,331 @@
+#include "removal/removal_run.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "installer/platform/install_log_format.h"
+#include "installer/platform/setup_toolkit.h"
+#include "installer/platform/system_error_text.h"
+#include "installer/platform/win_handles.h"
+#include "installer/setupinfo/path_text.h"
+#include "removal/removal_command_line.h"
+#include "removal/removal_plan.h"
+#include "removal/removal_texts.h"
+#include "removal/undo_steps.h"
+
+namespace removal {
+namespace {
+
+using platform::UniqueFile;
+using platform::UniqueRegKey;
+
+constexpr DWORD kLargestLog = 64u * 1024u * 1024u;
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// Texts for the person running the program: into the standard output when the program was
+// given one (a console, a pipe or a file), else in a message box unless the run is quiet.
+class Output {
+ public:
+  explicit Output(bool quiet) : quiet_(quiet) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) out_ = out;
+  }
+
+  void Say(const std::string& text, UINT icon) const {
+    if (out_) {
+      std::string line = text + "\r\n";
+      DWORD written = 0;
+      WriteFile(out_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    } else if (!quiet_) {
+      MessageBoxA(nullptr, text.c_str(), TextOf(TextId::kTitle).c_str(),
+                  MB_OK | icon | MB_TASKMODAL);
+    }
+  }
+
+  // Questions always go to the person; a quiet run asks none (the caller gives the answer).
+  bool Ask(const std::string& question) const {
+    return MessageBoxA(nullptr, question.c_str(), TextOf(TextId::kTitle).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL) == IDYES;
+  }
+
+ private:
+  bool quiet_;
+  HANDLE out_ = nullptr;
+};
+
+void WaitForProcess(std::uint32_t process_id) {
+  platform::UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, process_id));
+  // A process that cannot be opened has ended already (or never was).
+  if (process) WaitForSingleObject(process.get(), INFINITE);
+}
+
+// The log's bytes, or the error that kept them from being read.
+std::optional<std::string> ReadLog(const std::string& path, DWORD& error) {
+  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    error = GetLastError();
+    return std::nullopt;
+  }
+  DWORD high = 0;
+  DWORD size = GetFileSize(file.get(), &high);
+  if (size == INVALID_FILE_SIZE || high != 0 || size > kLargestLog) {
+    error = ERROR_BAD_FORMAT;
+    return std::nullopt;
+  }
+  std::string bytes(size, '\0');
+  DWORD got = 0;
+  if (size > 0 && (!ReadFile(file.get(), bytes.data(), size, &got, nullptr) || got != size)) {
+    error = GetLastError() ? GetLastError() : ERROR_READ_FAULT;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Appends UNDONE records to the log, so that a second run does not undo an action twice.
+class UndoneMarks {
+ public:
+  explicit UndoneMarks(const std::string& path)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (!file_) error_ = GetLastError();
+  }
+
+  // 0 when the mark is on the disk.
+  DWORD Mark(std::uint32_t action_id) {
+    if (!file_) return error_;
+    std::string bytes;
+    if (!EndsWithLineEnd()) bytes = "\r\n";  // a torn last record stays a line of its own
+    bytes +=
+        platform::EncodeLogRecord(0, platform::LogRecordKind::kUndone, {std::to_string(action_id)});
+    SetFilePointer(file_.get(), 0, nullptr, FILE_END);
+    DWORD written = 0;
+    if (!WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                   nullptr) ||
+        written != bytes.size() || !FlushFileBuffers(file_.get())) {
+      return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    }
+    return 0;
+  }
+
+  void Close() { file_.reset(); }
+
+ private:
+  bool EndsWithLineEnd() {
+    DWORD size = GetFileSize(file_.get(), nullptr);
+    if (size == 0 || size == INVALID_FILE_SIZE) return true;
+    char tail[2] = {};
+    DWORD got = 0;
+    if (SetFilePointer(file_.get(), size >= 2 ? -2 : -1, nullptr, FILE_END) ==
+            INVALID_SET_FILE_POINTER ||
+        !ReadFile(file_.get(), tail, size >= 2 ? 2 : 1, &got, nullptr)) {
+      return true;
+    }
+    return size >= 2 && tail[0] == '\r' && tail[1] == '\n';
+  }
+
+  UniqueFile file_;
+  DWORD error_ = 0;
+};
+
+// The entry in the system's list of removable programs whose command line names this log.
+struct UninstallEntry {
+  std::string name;
+  std::string display_name;
+};
+
+std::string StringValue(HKEY key, const char* name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_SZ) {
+    return "";
+  }
+  std::string text(size, '\0');
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+      ERROR_SUCCESS) {
+    return "";
+  }
+  text.resize(std::min<std::size_t>(size, text.size()));
+  return text.substr(0, text.find('\0'));
+}
+
+std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_path) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  UniqueRegKey uninstall(opened);
+  char name[MAX_PATH + 1];
+  for (DWORD index = 0; RegEnumKeyA(uninstall.get(), index, name, sizeof name) == ERROR_SUCCESS;
+       ++index) {
+    HKEY entry_opened = nullptr;
+    if (RegOpenKeyExA(uninstall.get(), name, 0, KEY_READ, &entry_opened) != ERROR_SUCCESS) continue;
+    UniqueRegKey entry(entry_opened);
+    std::optional<RemovalOptions> registered =
+        ParseRemovalArguments(ArgumentsOf(StringValue(entry.get(), "UninstallString")));
+    if (registered && setupinfo::SameIgnoringCase(
+                          platform::toolkit::LongPathOrSame(registered->log_path), long_log_path)) {
+      return UninstallEntry{name, StringValue(entry.get(), "DisplayName")};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DeleteUninstallEntry(const UninstallEntry& entry) {
+  LONG result =
+      RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + "\\" + entry.name).c_str());
+  if (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  return platform::SystemErrorText(static_cast<DWORD>(result));
+}
+
+// The backups and the folders they were in; the folder beside the log too, which may hold the
+// copy of an action whose records never reached the disk.
+void DeleteBackups(const platform::InstallLogContents& log, const std::string& log_path,
+                   std::vector<std::string>& left) {
+  std::vector<std::string> folders{log_path + ".BAK"};
+  for (const std::string& backup : BackupsOf(log)) {
+    if (std::optional<std::string> failed = DeleteFileForGood(backup)) {
+      left.push_back(TextOf(TextId::kLeftItem, {{"|1", backup}, {"|2", *failed}}));
+    }
+    std::string folder = backup.substr(0, backup.find_last_of('\\'));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) {
+    WIN32_FIND_DATAA found;
+    platform::UniqueFind find(FindFirstFileA((folder + "\\*.BAK").c_str(), &found));
+    if (find) {
+      do {
+        std::string stem = found.cFileName;
+        stem = stem.substr(0, stem.find('.'));
+        bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+        if (numbered) DeleteFileForGood(folder + "\\" + found.cFileName);
+      } while (FindNextFileA(find.get(), &found));
+    }
+    RemoveDirectoryA(folder.c_str());
+  }
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+int Run(const RemovalOptions& options, const Output& output) {
+  if (options.wait_for_process) WaitForProcess(*options.wait_for_process);
+
+  DWORD read_error = 0;
+  std::optional<std::string> bytes = ReadLog(options.log_path, read_error);
+  if (!bytes) {
+    output.Say(TextOf(TextId::kLogUnreadable,
+                      {{"|1", options.log_path}, {"|2", platform::SystemErrorText(read_error)}}),
+               MB_ICONSTOP);
+    return kExitUnreadableLog;
+  }
+  platform::InstallLogContents log = platform::ParseInstallLog(*bytes);
+  if (log.format == platform::LogFormat::kNoRecords && log.sound()) return kExitDone;
+  if (log.format != platform::LogFormat::kSupported) {
+    output.Say(TextOf(TextId::kNotAnInstallLog, {{"|1", options.log_path}}), MB_ICONSTOP);
+    return kExitUnreadableLog;
+  }
+  if (!log.sound()) {
+    output.Say(TextOf(TextId::kLogDamaged,
+                      {{"|1", options.log_path}, {"|2", platform::DescribeProblems(log)}}),
+               MB_ICONSTOP);
+    return kExitUnreadableLog;
+  }
+
+  const std::string long_log_path = platform::toolkit::LongPathOrSame(options.log_path);
+  std::optional<UninstallEntry> entry = FindUninstallEntry(long_log_path);
+  std::string title = entry && !entry->display_name.empty()
+                          ? entry->display_name
+                          : TextOf(TextId::kUnknownApplication, {{"|1", options.log_path}});
+  RemovalMode mode = options.rollback() ? RemovalMode::kRollback : RemovalMode::kUninstall;
+  if (mode == RemovalMode::kUninstall && !options.quiet &&
+      !output.Ask(TextOf(TextId::kConfirmUninstall, {{"|1", title}}))) {
+    return kExitDeclined;
+  }
+
+  SharedFileQuestion may_remove = [&](const std::string& path) {
+    return !options.quiet && output.Ask(TextOf(TextId::kConfirmSharedRemoval, {{"|1", path}}));
+  };
+  std::vector<std::string> left;
+  std::vector<std::string> kept;
+  UndoneMarks marks(options.log_path);
+  bool marks_failed = false;
+  for (const ActionUndo& action : PlanRemoval(log, mode)) {
+    bool all_done = true;
+    for (const UndoStep& step : action.steps) {
+      if (std::optional<Leftover> leftover = CarryOut(step, mode, may_remove)) {
+        std::string item = TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}});
+        (leftover->kept ? kept : left).push_back(item);
+        all_done = all_done && leftover->kept;
+      }
+    }
+    if (!all_done || marks_failed) continue;
+    if (DWORD error = marks.Mark(action.id)) {
+      // Only a second run needs the marks: this one goes on, and says so.
+      marks_failed = true;
+      kept.push_back(
+          TextOf(TextId::kLeftItem, {{"|1", options.log_path},
+                                     {"|2", TextOf(TextId::kReasonLogNotWritable,
+                                                   {{"|1", platform::SystemErrorText(error)}})}}));
+    }
+  }
+  marks.Close();
+
+  if (left.empty()) {
+    if (mode == RemovalMode::kRollback) DeleteBackups(log, options.log_path, left);
+    if (mode == RemovalMode::kUninstall && entry) {
+      if (std::optional<std::string> failed = DeleteUninstallEntry(*entry)) {
+        left.push_back(TextOf(TextId::kLeftItem, {{"|1", entry->name}, {"|2", *failed}}));
+      }
+    }
+    // The log goes last: while anything is left, a second run needs it.
+    if (left.empty()) {
+      if (std::optional<std::string> failed = DeleteFileForGood(options.log_path)) {
+        left.push_back(TextOf(TextId::kLeftItem, {{"|1", options.log_path}, {"|2", *failed}}));
+      }
+    }
+  }
+  const std::string kept_text =
+      kept.empty() ? "" : TextOf(TextId::kKeptHeading) + "\r\n\r\n" + Join(kept);
+  auto with_kept = [&](const std::string& text) {
+    return kept_text.empty() ? text : text + "\r\n\r\n" + kept_text;
+  };
+  if (!left.empty()) {
+    output.Say(with_kept(TextOf(TextId::kLeftHeading) + "\r\n\r\n" + Join(left) + "\r\n" +
+                         TextOf(TextId::kLeftAdvice)),
+               MB_ICONEXCLAMATION);
+    return kExitLeftSome;
+  }
+  if (mode == RemovalMode::kUninstall) {
+    output.Say(with_kept(TextOf(TextId::kUninstallDone, {{"|1", title}})), MB_ICONINFORMATION);
+  } else if (!kept.empty()) {
+    // A finished rollback says nothing, the installer has told how it ended; what it could
+    // not put back is worth telling.
+    output.Say(kept_text, MB_ICONINFORMATION);
+  }
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunRemoval(const std::string& command_line) {
+  std::optional<RemovalOptions> options = ParseRemovalArguments(ArgumentsOf(command_line));
+  Output output(options && options->quiet);
+  if (!options) {
+    output.Say(TextOf(TextId::kUsage), MB_ICONINFORMATION);
+    return kExitUsage;
+  }
+  return Run(*options, output);
+}
+
+}  // namespace removal

@@ -1,0 +1,63 @@
+#include "removal/removal_texts.h"
+
+namespace removal {
+namespace {
+
+struct Entry {
+  TextId id;
+  const char* text;
+};
+
+constexpr Entry kTexts[] = {
+    {TextId::kTitle, "Application Removal"},
+    {TextId::kUsage,
+     "Usage: instremove -n <install log> [-e <level> -f] [-w <process id>] [-q]\r\n\r\n"
+     "-n  the install log of the installation to remove\r\n"
+     "-e <level> -f  the installation did not finish (1 failure, 2 abort after a failure, "
+     "3 the user quit): put everything back as it was before it, without asking\r\n"
+     "-w  wait until that process has ended first\r\n"
+     "-q  remove without asking any question"},
+    {TextId::kLogUnreadable, "The install log |1 cannot be read: |2\r\n\r\nNothing was removed."},
+    {TextId::kNotAnInstallLog, "|1 is not an install log.\r\n\r\nNothing was removed."},
+    {TextId::kLogDamaged,
+     "The install log |1 is damaged, so it cannot be told what to remove:\r\n|2\r\n"
+     "Nothing was removed."},
+    {TextId::kConfirmUninstall, "Do you want to remove |1 and all of its components?"},
+    {TextId::kUnknownApplication, "the application installed with |1"},
+    {TextId::kConfirmSharedRemoval,
+     "The shared file |1 is no longer used by any program that Windows knows of.\r\n\r\n"
+     "Remove it? If another program still needs it, that program may no longer run."},
+    {TextId::kUninstallDone, "|1 was removed."},
+    {TextId::kLeftHeading, "These could not be removed or put back:"},
+    {TextId::kKeptHeading, "These were left as they are:"},
+    {TextId::kLeftAdvice,
+     "Close the programs that use them and run the removal again: it finishes what is left."},
+    {TextId::kLeftItem, "|1: |2"},
+    {TextId::kReasonNoBeforeImage, "the install log does not say what was there before"},
+    {TextId::kReasonUnreadableImage,
+     "the install log's record of what was there before is damaged"},
+    {TextId::kReasonNotUndoneKind, "this kind of change is not undone by the removal program"},
+    {TextId::kReasonNoBackup, "no copy of the earlier file was saved, so it was kept as it is"},
+    {TextId::kReasonBackupMissing, "the saved copy of the earlier file |1 is missing"},
+    {TextId::kReasonDirectoryNotEmpty, "the directory holds files the installation did not make"},
+    {TextId::kReasonUnregisterFailed, "unregistering failed (|1)"},
+    {TextId::kReasonLogNotWritable,
+     "the install log cannot record what was removed, so a second run may repeat it (|1)"},
+    {TextId::kKeptSharedFile, "a shared file that no program is known to use any more"},
+};
+
+}  // namespace
+
+std::string TextOf(TextId id, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string text;
+  for (const Entry& entry : kTexts) {
+    if (entry.id == id) text = entry.text;
+  }
+  for (const auto& [placeholder, value] : values) {
+    std::size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+  }
+  return text;
+}
+
+}  // namespace removal

@@ -1,0 +1,38 @@
+#pragma once
+// The removal program's own texts (it does not use the installer's message table). "|1" and
+// "|2" stand for the values given.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace removal {
+
+enum class TextId {
+  kTitle,
+  kUsage,
+  kLogUnreadable,
+  kNotAnInstallLog,
+  kLogDamaged,
+  kConfirmUninstall,
+  kUnknownApplication,
+  kConfirmSharedRemoval,
+  kUninstallDone,
+  kLeftHeading,
+  kKeptHeading,
+  kLeftAdvice,
+  kLeftItem,
+  kReasonNoBeforeImage,
+  kReasonUnreadableImage,
+  kReasonNotUndoneKind,
+  kReasonNoBackup,
+  kReasonBackupMissing,
+  kReasonDirectoryNotEmpty,
+  kReasonUnregisterFailed,
+  kReasonLogNotWritable,
+  kKeptSharedFile,
+};
+
+std::string TextOf(TextId id, const std::vector<std::pair<std::string, std::string>>& values = {});
+
+}  // namespace removal

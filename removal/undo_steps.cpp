@@ -1,0 +1,287 @@
+#include "removal/undo_steps.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "installer/platform/before_image_capture.h"
+#include "installer/platform/system_error_text.h"
+#include "installer/platform/win_handles.h"
+#include "removal/removal_texts.h"
+
+namespace removal {
+namespace {
+
+using platform::BeforeImage;
+using platform::BeforeKind;
+using platform::UniqueRegKey;
+
+using Outcome = std::optional<std::string>;
+
+Outcome Failure(DWORD error) { return platform::SystemErrorText(error); }
+
+bool IsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+HKEY HiveHandle(std::uint32_t hive) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(hive)); }
+
+// Opens a key by its full name; the error when it cannot be opened.
+LONG OpenKey(const std::string& full_name, REGSAM access, UniqueRegKey& key) {
+  std::optional<platform::HiveAndPath> split = platform::SplitKeyName(full_name);
+  if (!split) return ERROR_BAD_PATHNAME;
+  HKEY opened = nullptr;
+  LONG result = RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, access, &opened);
+  if (result == ERROR_SUCCESS) key.reset(opened);
+  return result;
+}
+
+// Windows NT deletes only keys without subkeys: the subkeys go first.
+LONG DeleteKeyTree(HKEY parent, const std::string& path) {
+  HKEY opened = nullptr;
+  LONG result = RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | KEY_WRITE, &opened);
+  if (result != ERROR_SUCCESS) return result;
+  UniqueRegKey key(opened);
+  char name[MAX_PATH + 1];
+  while (RegEnumKeyA(key.get(), 0, name, sizeof name) == ERROR_SUCCESS) {
+    result = DeleteKeyTree(key.get(), name);
+    if (result != ERROR_SUCCESS) return result;
+  }
+  key.reset();
+  return RegDeleteKeyA(parent, path.c_str());
+}
+
+bool FileMatches(const std::string& path, const BeforeImage& image) {
+  WIN32_FIND_DATAA found;
+  platform::UniqueFind find(FindFirstFileA(path.c_str(), &found));
+  if (!find) return false;
+  std::uint64_t size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+  return size == image.size &&
+         platform::FileTimeNumber(found.ftLastWriteTime) == image.times.written;
+}
+
+// A file that was there before and has no copy to come back from stays as it is: no run can do
+// better, and deleting it would lose it.
+std::optional<Leftover> KeptWithoutBackup(const BeforeImage& image) {
+  if (FileMatches(image.path, image)) return std::nullopt;
+  if (image.backup.empty()) return Leftover{TextOf(TextId::kReasonNoBackup), true};
+  return Leftover{TextOf(TextId::kReasonBackupMissing, {{"|1", image.backup}}), true};
+}
+
+bool HasNoBackup(const BeforeImage& image) {
+  return image.backup.empty() ||
+         GetFileAttributesA(image.backup.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+Outcome PutBackFile(const BeforeImage& image) {
+  if (!image.existed) return DeleteFileForGood(image.path);
+  if (image.attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  SetFileAttributesA(image.path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!CopyFileA(image.backup.c_str(), image.path.c_str(), FALSE)) return Failure(GetLastError());
+  SetFileAttributesA(image.path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  {
+    platform::UniqueFile file(CreateFileA(image.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Failure(GetLastError());
+    FILETIME created = platform::FileTimeOfNumber(image.times.created);
+    FILETIME accessed = platform::FileTimeOfNumber(image.times.accessed);
+    FILETIME written = platform::FileTimeOfNumber(image.times.written);
+    if (!SetFileTime(file.get(), &created, &accessed, &written)) return Failure(GetLastError());
+  }
+  if (!SetFileAttributesA(image.path.c_str(), image.attributes)) return Failure(GetLastError());
+  return std::nullopt;
+}
+
+Outcome RemoveDirectoryIfThere(const std::string& path) {
+  if (RemoveDirectoryA(path.c_str())) return std::nullopt;
+  DWORD error = GetLastError();
+  if (IsMissing(error)) return std::nullopt;
+  if (error == ERROR_DIR_NOT_EMPTY) return TextOf(TextId::kReasonDirectoryNotEmpty);
+  return Failure(error);
+}
+
+Outcome PutBackKey(const BeforeImage& image) {
+  if (image.existed) return std::nullopt;
+  std::optional<platform::HiveAndPath> split = platform::SplitKeyName(image.path);
+  if (!split || split->path.empty()) return Failure(ERROR_BAD_PATHNAME);
+  LONG result = DeleteKeyTree(HiveHandle(split->hive), split->path);
+  if (result == ERROR_SUCCESS || IsMissing(static_cast<DWORD>(result))) return std::nullopt;
+  return Failure(static_cast<DWORD>(result));
+}
+
+Outcome PutBackValue(const BeforeImage& image) {
+  UniqueRegKey key;
+  if (!image.existed) {
+    LONG opened = OpenKey(image.path, KEY_SET_VALUE, key);
+    if (IsMissing(static_cast<DWORD>(opened))) return std::nullopt;
+    if (opened != ERROR_SUCCESS) return Failure(static_cast<DWORD>(opened));
+    LONG result = RegDeleteValueA(key.get(), image.value_name.c_str());
+    if (result == ERROR_SUCCESS || IsMissing(static_cast<DWORD>(result))) return std::nullopt;
+    return Failure(static_cast<DWORD>(result));
+  }
+  std::optional<platform::HiveAndPath> split = platform::SplitKeyName(image.path);
+  if (!split) return Failure(ERROR_BAD_PATHNAME);
+  HKEY made = nullptr;
+  DWORD disposition = 0;
+  LONG result = RegCreateKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, nullptr, 0,
+                                KEY_SET_VALUE, nullptr, &made, &disposition);
+  if (result != ERROR_SUCCESS) return Failure(static_cast<DWORD>(result));
+  key.reset(made);
+  result = RegSetValueExA(key.get(), image.value_name.c_str(), 0, image.value_type,
+                          reinterpret_cast<const BYTE*>(image.value_data.data()),
+                          static_cast<DWORD>(image.value_data.size()));
+  return result == ERROR_SUCCESS ? std::nullopt : Failure(static_cast<DWORD>(result));
+}
+
+Outcome UnregisterDll(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  platform::ScopedOleInit ole;
+  platform::UniqueLibrary library(LoadLibraryA(path.c_str()));
+  if (!library) {
+    return TextOf(TextId::kReasonUnregisterFailed, {{"|1", *Failure(GetLastError())}});
+  }
+  using Entry = HRESULT(STDAPICALLTYPE*)();
+  auto unregister = reinterpret_cast<Entry>(
+      reinterpret_cast<void*>(GetProcAddress(library.get(), "DllUnregisterServer")));
+  if (!unregister) {
+    return TextOf(TextId::kReasonUnregisterFailed, {{"|1", "no DllUnregisterServer"}});
+  }
+  HRESULT result = unregister();
+  if (FAILED(result)) {
+    return TextOf(TextId::kReasonUnregisterFailed,
+                  {{"|1", "DllUnregisterServer answered " + std::to_string(result)}});
+  }
+  return std::nullopt;
+}
+
+Outcome UnregisterExe(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  std::string line = "\"" + path + "\" /UNREGSERVER";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return TextOf(TextId::kReasonUnregisterFailed, {{"|1", *Failure(GetLastError())}});
+  }
+  platform::UniqueKernelHandle process_handle(process.hProcess);
+  platform::UniqueKernelHandle thread_handle(process.hThread);
+  WaitForSingleObject(process_handle.get(), INFINITE);
+  return std::nullopt;
+}
+
+std::optional<Leftover> LowerSharedCount(const UndoStep& step,
+                                         const SharedFileQuestion& may_remove) {
+  UniqueRegKey key;
+  LONG opened = OpenKey(platform::kSharedCountsKey, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
+  if (opened != ERROR_SUCCESS && !IsMissing(static_cast<DWORD>(opened))) {
+    return Leftover{*Failure(static_cast<DWORD>(opened))};
+  }
+  DWORD count = 1;  // a file without a count has had one user: this installation
+  if (key) {
+    DWORD type = 0;
+    DWORD size = sizeof count;
+    DWORD read = 0;
+    if (RegQueryValueExA(key.get(), step.value_name.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(&read), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD) {
+      count = read;
+    }
+  }
+  if (count > 1) {
+    DWORD lowered = count - 1;
+    LONG result = RegSetValueExA(key.get(), step.value_name.c_str(), 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&lowered), sizeof lowered);
+    if (result == ERROR_SUCCESS) return std::nullopt;
+    return Leftover{*Failure(static_cast<DWORD>(result))};
+  }
+  // The last user goes. The file goes too only when this installation brought it and the user
+  // agrees; if it cannot be deleted, its count stays, so that a second run asks again.
+  bool there = GetFileAttributesA(step.path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool removed = false;
+  if (there && !step.existed_before && may_remove(step.path)) {
+    if (Outcome failed = DeleteFileForGood(step.path)) return Leftover{*failed};
+    removed = true;
+  }
+  if (key) {
+    LONG result = RegDeleteValueA(key.get(), step.value_name.c_str());
+    if (result != ERROR_SUCCESS && !IsMissing(static_cast<DWORD>(result))) {
+      return Leftover{*Failure(static_cast<DWORD>(result))};
+    }
+  }
+  // One that was there before the installation is no news; one it brought is worth a word.
+  if (there && !removed && !step.existed_before) {
+    return Leftover{TextOf(TextId::kKeptSharedFile), true};
+  }
+  return std::nullopt;
+}
+
+TextId ReasonText(Reason reason) {
+  switch (reason) {
+    case Reason::kUnreadableImage: return TextId::kReasonUnreadableImage;
+    case Reason::kNotUndoneKind: return TextId::kReasonNotUndoneKind;
+    default: return TextId::kReasonNoBeforeImage;
+  }
+}
+
+Outcome CarryOutOther(const UndoStep& step) {
+  switch (step.kind) {
+    case StepKind::kUnregisterDll: return UnregisterDll(step.path);
+    case StepKind::kUnregisterExe: return UnregisterExe(step.path);
+    case StepKind::kRemoveEmptyDirectory: return RemoveDirectoryIfThere(step.path);
+    case StepKind::kCannotUndo:
+    case StepKind::kLowerSharedCount: break;
+    case StepKind::kPutBack:
+      switch (step.image.kind) {
+        case BeforeKind::kFile: return PutBackFile(step.image);
+        case BeforeKind::kDirectory:
+          return step.image.existed ? std::nullopt : RemoveDirectoryIfThere(step.image.path);
+        case BeforeKind::kKey: return PutBackKey(step.image);
+        case BeforeKind::kValue: return PutBackValue(step.image);
+      }
+  }
+  return std::nullopt;
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+Outcome DeleteFileForGood(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+  if (DeleteFileA(path.c_str())) return std::nullopt;
+  DWORD error = GetLastError();
+  if (IsMissing(error)) return std::nullopt;
+  SetFileAttributesA(path.c_str(), attributes);
+  return Failure(error);
+}
+
+std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
+                                 const SharedFileQuestion& may_remove) {
+  if (step.kind == StepKind::kLowerSharedCount) return LowerSharedCount(step, may_remove);
+  // No run can do more for these: they are told, and the log need not stay for them.
+  if (step.kind == StepKind::kCannotUndo) return Leftover{TextOf(ReasonText(step.reason)), true};
+  const BeforeImage& image = step.image;
+  if (step.kind == StepKind::kPutBack && image.kind == BeforeKind::kFile && image.existed &&
+      !(image.attributes & FILE_ATTRIBUTE_DIRECTORY) && HasNoBackup(image)) {
+    return KeptWithoutBackup(image);
+  }
+  Outcome failed = CarryOutOther(step);
+  if (!failed) return std::nullopt;
+  // After an uninstall, a directory the installation made may hold the user's own files: it
+  // stays, and that is no failure. A rollback must leave the machine as it was.
+  bool users_directory =
+      mode == RemovalMode::kUninstall && IsDirectory(step.path) &&
+      (step.kind == StepKind::kRemoveEmptyDirectory ||
+       (step.kind == StepKind::kPutBack && step.image.kind == BeforeKind::kDirectory));
+  return Leftover{*failed, users_directory};
+}
+
+}  // namespace removal

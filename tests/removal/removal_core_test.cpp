@@ -1,0 +1,374 @@
+// The removal program's pure parts and the before-images they read: the command line, the
+// BEFORE fields, the reader's BEFORE and UNDONE records, and the plan of what to undo.
+#include <gtest/gtest.h>
+
+#include "installer/platform/before_image.h"
+#include "installer/platform/install_log_format.h"
+#include "removal/removal_command_line.h"
+#include "removal/removal_plan.h"
+
+namespace {
+
+using platform::BeforeImage;
+using platform::BeforeKind;
+using platform::EncodeLogRecord;
+using platform::InstallLogContents;
+using platform::LogRecordKind;
+using platform::ParseInstallLog;
+using removal::ParseRemovalArguments;
+using removal::RemovalMode;
+using removal::StepKind;
+
+TEST(RemovalCommandLineTest, ReadsWhatTheInstallerBuilds) {
+  struct Case {
+    const char* line;
+    bool valid;
+    const char* log;
+    int level;       // 0 for none
+    long long wait;  // -1 for none
+    bool quiet;
+  };
+  const Case cases[] = {
+      // The installer's two forms: registered for later, and started at a failed exit.
+      {"C:\\WINDOWS\\instremove.exe -n C:\\Program Files\\Q R\\UNINST.LOG ", true,
+       "C:\\Program Files\\Q R\\UNINST.LOG", 0, -1, false},
+      {"\"C:\\My Tools\\instremove.exe\" -n C:\\TEMP\\ST6UNST.000 -e 3 -f -w 4294967295", true,
+       "C:\\TEMP\\ST6UNST.000", 3, 4294967295LL, false},
+      {"x -n C:\\a  b\\L.LOG -q", true, "C:\\a  b\\L.LOG", 0, -1, true},
+      {"x -N \"C:\\q\\L.LOG\" /E 1 /F", true, "C:\\q\\L.LOG", 1, -1, false},
+      {"x", false, "", 0, -1, false},
+      {"x -n", false, "", 0, -1, false},
+      {"x -n -q", false, "", 0, -1, false},
+      {"x -n L -n M", false, "", 0, -1, false},
+      {"x -n L -e 1", false, "", 0, -1, false},  // a level without -f
+      {"x -n L -f", false, "", 0, -1, false},    // -f without a level
+      {"x -n L -e 4 -f", false, "", 0, -1, false},
+      {"x -n L -e one -f", false, "", 0, -1, false},
+      {"x -n L -w", false, "", 0, -1, false},
+      {"x -n L -w 4294967296", false, "", 0, -1, false},
+      {"x -n L -w -1", false, "", 0, -1, false},
+      {"x -n L -x", true, "L -x", 0, -1, false},  // not an option: part of the path
+      {"x -q -q -n L", false, "", 0, -1, false},
+      {"x /? -n L", false, "", 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    auto options = ParseRemovalArguments(removal::ArgumentsOf(c.line));
+    ASSERT_EQ(options.has_value(), c.valid) << c.line;
+    if (!options) continue;
+    EXPECT_EQ(options->log_path, c.log) << c.line;
+    EXPECT_EQ(options->error_level.value_or(0), c.level) << c.line;
+    EXPECT_EQ(options->rollback(), c.level != 0) << c.line;
+    EXPECT_EQ(options->wait_for_process ? static_cast<long long>(*options->wait_for_process) : -1,
+              c.wait)
+        << c.line;
+    EXPECT_EQ(options->quiet, c.quiet) << c.line;
+  }
+}
+
+BeforeImage File(const std::string& path, bool existed) {
+  BeforeImage image;
+  image.kind = BeforeKind::kFile;
+  image.path = path;
+  image.existed = existed;
+  if (existed) {
+    image.attributes = 33;
+    image.times = {1, 0, 133000000000000000ull};
+    image.size = 4294967296ull;
+    image.backup = "C:\\TEMP\\L.BAK\\7.BAK";
+  }
+  return image;
+}
+
+BeforeImage Value(const std::string& key, const std::string& name, bool existed) {
+  BeforeImage image;
+  image.kind = BeforeKind::kValue;
+  image.path = key;
+  image.value_name = name;
+  image.existed = existed;
+  if (existed) {
+    image.value_type = 3;
+    image.value_data = std::string("\0\x01\xff\t%", 5);
+  }
+  return image;
+}
+
+BeforeImage Of(BeforeKind kind, const std::string& path, bool existed) {
+  BeforeImage image;
+  image.kind = kind;
+  image.path = path;
+  image.existed = existed;
+  return image;
+}
+
+TEST(BeforeImageTest, EveryKindReadsBackAsWritten) {
+  const BeforeImage images[] = {
+      File("C:\\A\\B.DLL", false),
+      File("C:\\A\\B.DLL", true),
+      Value("HKEY_LOCAL_MACHINE\\S", "", false),
+      Value("HKEY_LOCAL_MACHINE\\S", "V, \"W\"", true),
+      Of(BeforeKind::kDirectory, "C:\\A", true),
+      Of(BeforeKind::kKey, "HKEY_CURRENT_USER\\K", false),
+  };
+  for (const BeforeImage& image : images) {
+    std::vector<std::string> fields = platform::EncodeBeforeImage(image);
+    EXPECT_EQ(platform::DecodeBeforeImage(fields), image) << fields[0] << " " << fields[1];
+  }
+  EXPECT_EQ(
+      platform::EncodeBeforeImage(File("C:\\F", true)),
+      (std::vector<std::string>{"FILE", "C:\\F", "PRESENT", "33", "1", "0", "133000000000000000",
+                                "4294967296", "C:\\TEMP\\L.BAK\\7.BAK"}));
+  EXPECT_EQ(platform::EncodeBeforeImage(Value("HKEY_USERS\\K", "N", true)).back(), "0001ff0925");
+}
+
+TEST(BeforeImageTest, FieldsOfNoKnownImageAreRefused) {
+  const std::vector<std::vector<std::string>> broken = {
+      {},
+      {"FILE", "C:\\F"},
+      {"LINK", "C:\\F", "ABSENT"},
+      {"FILE", "C:\\F", "MAYBE"},
+      {"FILE", "C:\\F", "ABSENT", "extra"},
+      {"FILE", "C:\\F", "PRESENT", "33", "1", "0", "2", "3"},       // no backup field
+      {"FILE", "C:\\F", "PRESENT", "x", "1", "0", "2", "3", ""},    // attributes not a number
+      {"FILE", "C:\\F", "PRESENT", "33", "01", "0", "2", "3", ""},  // a leading zero
+      {"FILE", "C:\\F", "PRESENT", "4294967296", "1", "0", "2", "3", ""},
+      {"VALUE", "HKEY_USERS\\K", "N", "PRESENT", "1", "abc"},  // odd hex
+      {"VALUE", "HKEY_USERS\\K", "N", "PRESENT", "1", "0G"},
+      {"DIR", "C:\\A", "PRESENT", "1"},
+  };
+  for (const auto& fields : broken) EXPECT_FALSE(platform::DecodeBeforeImage(fields));
+}
+
+TEST(BeforeImageTest, ActionDataNamesWhatTheChangeTouches) {
+  using platform::BeforeSubject;
+  using platform::SubjectKind;
+  struct Case {
+    const char* key;
+    const char* data;
+    std::vector<BeforeSubject> subjects;
+  };
+  const Case cases[] = {
+      {"PrivateFile", "\"C:\\Q\\A.EXE\"", {{SubjectKind::kFile, "C:\\Q\\A.EXE", ""}}},
+      {"PrivateFile", "C:\\Q\\README.TXT", {{SubjectKind::kFile, "C:\\Q\\README.TXT", ""}}},
+      {"SystemFile", "\"C:\\W\\S\", \"B.DLL\"", {{SubjectKind::kFile, "C:\\W\\S\\B.DLL", ""}}},
+      {"SharedFile",
+       "\"C:\\W\\S\\\", \"B.DLL\"",
+       {{SubjectKind::kSharedFile, "C:\\W\\S\\B.DLL", ""}}},
+      {"createdir", "\"C:\\Q\"", {{SubjectKind::kDirectory, "C:\\Q", ""}}},
+      {"RegValue", "\"HKEY_USERS\\K\", \"\"", {{SubjectKind::kValue, "HKEY_USERS\\K", ""}}},
+      {"RegKey",
+       "\"HKEY_USERS\\K\", \"A\\\\B\\\"",
+       {{SubjectKind::kKey, "HKEY_USERS\\K\\A", ""},
+        {SubjectKind::kKey, "HKEY_USERS\\K\\A\\B", ""}}},
+      {"ShellLink", "\"Q R\", \"Q's\"", {{SubjectKind::kShellLink, "Q R", "Q's"}}},
+      {"ShellFolder", "\"Q R\"", {{SubjectKind::kShellFolder, "Q R", ""}}},
+      {"DllSelfRegister", "\"C:\\Q\\A.DLL\"", {}},
+      {"ProgManGroup", "\"Q\"", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::BeforeSubjectsOf(c.key, c.data), c.subjects) << c.key << " " << c.data;
+  }
+  auto split = platform::SplitKeyName("hkey_local_machine\\SOFTWARE\\X");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->hive, 0x80000002u);
+  EXPECT_EQ(split->path, "SOFTWARE\\X");
+  EXPECT_FALSE(platform::SplitKeyName("HKEY_LOCAL\\X"));
+}
+
+// ---- A log with before-images, as the writer makes it ----
+
+std::string Header() { return EncodeLogRecord(0, LogRecordKind::kHeader, {"1", "1"}); }
+std::string Enable() {
+  return EncodeLogRecord(0, LogRecordKind::kEnable, {"C:\\TEMP\\L", "9", "2024-05-01T09:30:00Z"});
+}
+std::string Begin(unsigned depth, const std::string& id, const std::string& key,
+                  const std::string& data) {
+  return EncodeLogRecord(depth, LogRecordKind::kBegin, {id, key, data});
+}
+std::string Before(unsigned depth, const std::string& id, const BeforeImage& image) {
+  std::vector<std::string> fields{id};
+  for (std::string& field : platform::EncodeBeforeImage(image)) fields.push_back(field);
+  return EncodeLogRecord(depth, LogRecordKind::kBefore, fields);
+}
+std::string Commit(unsigned depth, const std::string& id) {
+  return EncodeLogRecord(depth, LogRecordKind::kCommit, {id});
+}
+std::string Abort(unsigned depth, const std::string& id) {
+  return EncodeLogRecord(depth, LogRecordKind::kAbort, {id});
+}
+std::string Undone(const std::string& id) {
+  return EncodeLogRecord(0, LogRecordKind::kUndone, {id});
+}
+
+TEST(RemovalLogTest, BeforeAndUndoneRecordsBelongToTheirActions) {
+  std::string log =
+      Header() + Enable() + Begin(0, "1", "CreateDir", "\"C:\\Q\"") +
+      Before(1, "1", Of(BeforeKind::kDirectory, "C:\\Q", false)) + Commit(0, "1") +
+      Begin(0, "2", "PrivateFile", "\"C:\\Q\\A\"") + Before(1, "2", File("C:\\Q\\A", true)) +
+      EncodeLogRecord(0, LogRecordKind::kDisable, {"2024-05-01T09:31:00Z"}) + Undone("2");
+  InstallLogContents contents = ParseInstallLog(log);
+  ASSERT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+  ASSERT_EQ(contents.actions.size(), 2u);
+  EXPECT_EQ(contents.actions[0].before.size(), 1u);
+  EXPECT_FALSE(contents.actions[0].undone);
+  EXPECT_TRUE(contents.actions[1].undone);
+  EXPECT_EQ(platform::DecodeBeforeImage(contents.actions[1].before[0]), File("C:\\Q\\A", true));
+
+  // A BEFORE of an action that is not the innermost open one, and an UNDONE of no action.
+  InstallLogContents wrong = ParseInstallLog(
+      Header() + Enable() + Begin(0, "1", "CreateDir", "\"C:\\Q\"") + Commit(0, "1") +
+      Before(0, "1", Of(BeforeKind::kDirectory, "C:\\Q", false)) + Undone("5"));
+  EXPECT_EQ(wrong.problems.size(), 2u);
+  EXPECT_TRUE(wrong.actions[0].before.empty());
+
+  // The removal program ends a torn last record with CR LF before its first mark: the torn
+  // line stays torn, not corruption.
+  std::string torn =
+      Header() + Enable() + Begin(0, "1", "CreateDir", "\"C:\\Q\"") + "BEGIN\t2\tPriv";
+  InstallLogContents marked = ParseInstallLog(torn + "\r\n" + Undone("1"));
+  EXPECT_TRUE(marked.sound()) << platform::DescribeProblems(marked);
+  EXPECT_EQ(marked.torn_lines, std::vector<std::size_t>{4});
+  EXPECT_TRUE(marked.actions[0].undone);
+}
+
+// docs/install-log-format.md, example 9.3.
+const std::string kExampleLog =
+    "INSTALL-LOG\t1\t1\t~ec1b096e\r\n"
+    "ENABLE\tC:\\TEMP\\ST6UNST.000\t221\t2024-05-01T09:30:00Z\t~f5c9d3e4\r\n"
+    "BEGIN\t1\tSharedFile\t\"C:\\WINNT\\System32\", \"QLRT32.DLL\"\t~ea118e39\r\n"
+    "  "
+    "BEFORE\t1\tFILE\tC:\\WINNT\\System32\\QLRT32."
+    "DLL\tPRESENT\t33\t125000000000000000\t133000000000000000\t126000000000000000\t17\tC:"
+    "\\TEMP\\ST6UNST.000.BAK\\1.BAK\t~cdd7c988\r\n"
+    "  "
+    "BEFORE\t1\tVALUE\tHKEY_LOCAL_"
+    "MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\tC:"
+    "\\WINNT\\System32\\QLRT32.DLL\tPRESENT\t4\t01000000\t~7bd12def\r\n"
+    "COMMIT\t1\t~6e63b015\r\n"
+    "BEGIN\t2\tRegKey\t\"HKEY_CURRENT_USER\\Software\", \"Tarn Ridge\\Quillora\"\t~bf299d04\r\n"
+    "  BEFORE\t2\tKEY\tHKEY_CURRENT_USER\\Software\\Tarn Ridge\tPRESENT\t~6bfaa4e4\r\n"
+    "  BEFORE\t2\tKEY\tHKEY_CURRENT_USER\\Software\\Tarn Ridge\\Quillora\tABSENT\t~09c235d7\r\n"
+    "COMMIT\t2\t~f76ae1af\r\n"
+    "BEGIN\t3\tPrivateFile\t\"C:\\Program Files\\Quillora\\QUILL.EXE\"\t~b4b0c580\r\n"
+    "  BEFORE\t3\tFILE\tC:\\Program Files\\Quillora\\QUILL.EXE\tABSENT\t~91ca5c94\r\n"
+    "DISABLE\t2024-05-01T09:31:12Z\t~a1ebd8c1\r\n"
+    "UNDONE\t3\t~41321177\r\n";
+
+TEST(RemovalLogTest, TheDocumentedExampleReadsAsDocumented) {
+  InstallLogContents log = ParseInstallLog(kExampleLog);
+  ASSERT_TRUE(log.sound()) << platform::DescribeProblems(log);
+  ASSERT_EQ(log.actions.size(), 3u);
+  EXPECT_TRUE(log.actions[2].undone);
+  std::vector<removal::ActionUndo> plan = removal::PlanRemoval(log, RemovalMode::kRollback);
+  ASSERT_EQ(plan.size(), 2u);
+  EXPECT_EQ(plan[0].steps.at(0).image.path, "HKEY_CURRENT_USER\\Software\\Tarn Ridge\\Quillora");
+  const BeforeImage& count = plan[1].steps.at(0).image;
+  EXPECT_EQ(count.value_data, std::string("\x01\0\0\0", 4));
+  const BeforeImage& library = plan[1].steps.at(1).image;
+  EXPECT_EQ(library.attributes, 33u);
+  EXPECT_EQ(library.times.written, 126000000000000000ull);
+  EXPECT_EQ(library.backup, "C:\\TEMP\\ST6UNST.000.BAK\\1.BAK");
+}
+
+std::vector<StepKind> KindsOf(const removal::ActionUndo& action) {
+  std::vector<StepKind> kinds;
+  for (const auto& step : action.steps) kinds.push_back(step.kind);
+  return kinds;
+}
+
+// One installation: a directory, a shared file that replaced an older one, a registered DLL,
+// a value that replaced another, a new key, a file whose copy was aborted after its empty
+// destination was made, and a copy the installer was killed in.
+std::string Installation() {
+  const std::string counts = platform::kSharedCountsKey;
+  std::string log = Header() + Enable();
+  log += Begin(0, "1", "CreateDir", "\"C:\\Q\"");
+  log += Before(1, "1", Of(BeforeKind::kDirectory, "C:\\Q", false)) + Commit(0, "1");
+  log += Begin(0, "2", "SharedFile", "\"C:\\W\\Q.DLL\"");
+  log += Before(1, "2", File("C:\\W\\Q.DLL", true));
+  log += Before(1, "2", Value(counts, "C:\\W\\Q.DLL", true)) + Commit(0, "2");
+  log += Begin(0, "3", "DllSelfRegister", "\"C:\\W\\Q.DLL\"") + Commit(0, "3");
+  log += Begin(0, "4", "RegValue", "\"HKEY_USERS\\K\", \"V\"");
+  log += Before(1, "4", Value("HKEY_USERS\\K", "V", true)) + Commit(0, "4");
+  log += Begin(0, "5", "RegKey", "\"HKEY_USERS\\K\", \"A\\B\"");
+  log += Before(1, "5", Of(BeforeKind::kKey, "HKEY_USERS\\K\\A", true));
+  log += Before(1, "5", Of(BeforeKind::kKey, "HKEY_USERS\\K\\A\\B", false)) + Commit(0, "5");
+  log += Begin(0, "6", "PrivateFile", "\"C:\\Q\\E.TXT\"");
+  log += Before(1, "6", File("C:\\Q\\E.TXT", false)) + Abort(0, "6");
+  log += Begin(0, "7", "PrivateFile", "\"C:\\Q\\K.TXT\"");
+  return log + Before(1, "7", File("C:\\Q\\K.TXT", false));
+}
+
+TEST(RemovalPlanTest, RollbackPutsBackEveryImageNewestFirstAndUnregistersFirst) {
+  InstallLogContents log = ParseInstallLog(Installation());
+  ASSERT_TRUE(log.sound()) << platform::DescribeProblems(log);
+  std::vector<removal::ActionUndo> plan = removal::PlanRemoval(log, RemovalMode::kRollback);
+  std::vector<std::uint32_t> order;
+  for (const auto& action : plan) order.push_back(action.id);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(KindsOf(plan[0]), std::vector{StepKind::kPutBack}) << "an open action is undone";
+  EXPECT_EQ(plan[1].steps.at(0).image, File("C:\\Q\\E.TXT", false))
+      << "an aborted one is put back too: it may have left its empty file";
+  EXPECT_EQ(plan[2].steps.at(0).image.path, "HKEY_USERS\\K\\A\\B") << "deepest level first";
+  EXPECT_EQ(plan[2].steps.at(1).image.path, "HKEY_USERS\\K\\A");
+  EXPECT_EQ(KindsOf(plan[4]), std::vector{StepKind::kUnregisterDll});
+  EXPECT_EQ(plan[5].steps.at(0).image.kind, BeforeKind::kValue) << "the count";
+  EXPECT_EQ(plan[5].steps.at(1).image, File("C:\\W\\Q.DLL", true));
+  EXPECT_EQ(removal::BackupsOf(log), std::vector<std::string>{"C:\\TEMP\\L.BAK\\7.BAK"});
+
+  // A second run skips what the first one marked undone.
+  InstallLogContents marked = ParseInstallLog(Installation() + "\r\n" + Undone("7") + Undone("5"));
+  ASSERT_TRUE(marked.sound()) << platform::DescribeProblems(marked);
+  order.clear();
+  for (const auto& action : removal::PlanRemoval(marked, RemovalMode::kRollback)) {
+    order.push_back(action.id);
+  }
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{6, 4, 3, 2, 1}));
+}
+
+// A file held open when its action began has no backup in its first image; the image taken
+// once it was free replaces it, so the rollback puts the file back instead of keeping the new one.
+TEST(RemovalPlanTest, ABackupTakenLaterReplacesTheImageWithoutOne) {
+  BeforeImage held = File("C:\\Q\\H.DLL", true);
+  held.backup.clear();
+  BeforeImage taken = File("C:\\Q\\H.DLL", true);
+  std::string log = Header() + Enable() + Begin(0, "1", "SharedFile", "\"C:\\Q\\H.DLL\"");
+  log += Before(1, "1", held);
+  log += Before(1, "1", Value(platform::kSharedCountsKey, "C:\\Q\\H.DLL", false));
+  log += Before(1, "1", taken) + Commit(0, "1");
+  InstallLogContents contents = ParseInstallLog(log);
+  ASSERT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+  std::vector<removal::ActionUndo> plan = removal::PlanRemoval(contents, RemovalMode::kRollback);
+  ASSERT_EQ(plan.size(), 1u);
+  ASSERT_EQ(plan[0].steps.size(), 2u);
+  EXPECT_EQ(plan[0].steps[0].image.kind, BeforeKind::kValue);
+  EXPECT_EQ(plan[0].steps[1].image, taken);
+}
+
+TEST(RemovalPlanTest, UninstallRemovesOnlyWhatTheInstallationMade) {
+  InstallLogContents log = ParseInstallLog(Installation());
+  std::vector<removal::ActionUndo> plan = removal::PlanRemoval(log, RemovalMode::kUninstall);
+  std::vector<std::uint32_t> order;
+  for (const auto& action : plan) order.push_back(action.id);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 5, 4, 3, 2, 1})) << "the aborted copy is no part";
+  EXPECT_EQ(KindsOf(plan[1]), std::vector{StepKind::kPutBack}) << "only the level it made";
+  EXPECT_EQ(plan[1].steps[0].image.path, "HKEY_USERS\\K\\A\\B");
+  EXPECT_TRUE(plan[2].steps.empty()) << "a value that was there before stays";
+  const removal::UndoStep& shared = plan[4].steps.at(0);
+  EXPECT_EQ(shared.kind, StepKind::kLowerSharedCount);
+  EXPECT_EQ(shared.value_name, "C:\\W\\Q.DLL");
+  EXPECT_TRUE(shared.existed_before);
+
+  // A log of an older writer, with no before-images: only an empty directory it made goes;
+  // a file is left, and the reason says why.
+  InstallLogContents old =
+      ParseInstallLog(EncodeLogRecord(0, LogRecordKind::kHeader, {"1", "0"}) + Enable() +
+                      Begin(0, "1", "CreateDir", "\"C:\\Q\"") + Commit(0, "1") +
+                      Begin(0, "2", "PrivateFile", "\"C:\\Q\\A\"") + Commit(0, "2") +
+                      Begin(0, "3", "SystemFile", "\"C:\\W\\S.DLL\"") + Commit(0, "3"));
+  std::vector<removal::ActionUndo> old_plan = removal::PlanRemoval(old, RemovalMode::kUninstall);
+  ASSERT_EQ(old_plan.size(), 3u);
+  EXPECT_EQ(old_plan[1].steps.at(0).reason, removal::Reason::kNoBeforeImage);
+  EXPECT_EQ(KindsOf(old_plan[2]), std::vector{StepKind::kRemoveEmptyDirectory});
+}
+
+}  // namespace

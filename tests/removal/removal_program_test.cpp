@@ -1,0 +1,623 @@
+// instremove.exe run as a process on logs written through the real toolkit logging calls, with
+// the real changes made after each action opened: the directories and registry subtrees the
+// actions touch are snapshotted before and compared after.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "installer/installlog/removal_command.h"
+#include "installer/platform/before_image.h"
+#include "installer/platform/install_log_format.h"
+#include "installer/platform/setup_toolkit.h"
+#include "installer/platform/win_handles.h"
+#include "tests/installer/registration/fixtures/selfreg_keys.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::TempDirectory;
+using testing_support::WriteFileBytes;
+
+platform::SetupToolkit& Kit() { return platform::Toolkit(); }
+
+// ---- Running the program ----
+
+struct Finished {
+  DWORD exit_code;
+  std::string output;
+};
+
+// Starts instremove.exe with its output into a file; the process handle, to wait for.
+platform::UniqueKernelHandle Start(const std::string& arguments, const std::string& output_path,
+                                   DWORD flags = 0, HANDLE* thread = nullptr) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  platform::UniqueFile out(CreateFileA(output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(out) << output_path;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.get();
+  startup.hStdError = out.get();
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  std::string line =
+      "\"" + testing_support::BuildOutputPath("bin/instremove.exe") + "\" " + arguments;
+  PROCESS_INFORMATION process{};
+  EXPECT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                             &startup, &process))
+      << line;
+  if (thread) {
+    *thread = process.hThread;
+  } else {
+    CloseHandle(process.hThread);
+  }
+  return platform::UniqueKernelHandle(process.hProcess);
+}
+
+Finished Finish(const platform::UniqueKernelHandle& process, const std::string& output_path) {
+  EXPECT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+  DWORD code = 999;
+  GetExitCodeProcess(process.get(), &code);
+  return {code, ReadFileBytes(output_path)};
+}
+
+Finished RunRemoval(const std::string& arguments, const TempDirectory& scratch) {
+  const std::string output = scratch / "instremove.out";
+  return Finish(Start(arguments, output), output);
+}
+
+// ---- Snapshots ----
+
+struct FileState {
+  std::string bytes;
+  DWORD attributes;
+  std::uint64_t created, written;
+  bool operator==(const FileState&) const = default;
+};
+
+std::uint64_t Number(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// Every file and directory below a directory (directories as empty entries ending in '\').
+void SnapshotTree(const std::string& root, const std::string& relative,
+                  std::map<std::string, FileState>& into) {
+  WIN32_FIND_DATAA found;
+  platform::UniqueFind find(FindFirstFileA((root + relative + "*").c_str(), &found));
+  if (!find) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      into[relative + name + "\\"] = {};
+      SnapshotTree(root, relative + name + "\\", into);
+    } else {
+      // Access times move with every read; the others must come back exactly.
+      into[relative + name] = {ReadFileBytes(root + relative + name), found.dwFileAttributes,
+                               Number(found.ftCreationTime), Number(found.ftLastWriteTime)};
+    }
+  } while (FindNextFileA(find.get(), &found));
+}
+
+std::map<std::string, FileState> TreeOf(const std::string& root) {
+  std::map<std::string, FileState> tree;
+  SnapshotTree(root, "", tree);
+  return tree;
+}
+
+// Every key (as "path\") and value ("path\:name" = type and data) below a key.
+void SnapshotKey(HKEY parent, const std::string& path, std::map<std::string, std::string>& into) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
+  platform::UniqueRegKey key(opened);
+  into[path + "\\"] = "";
+  char name[256];
+  BYTE data[1024];
+  for (DWORD i = 0;; ++i) {
+    DWORD name_size = sizeof name, data_size = sizeof data, type = 0;
+    if (RegEnumValueA(key.get(), i, name, &name_size, nullptr, &type, data, &data_size) !=
+        ERROR_SUCCESS)
+      break;
+    into[path + "\\:" + name] =
+        std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(data), data_size);
+  }
+  for (DWORD i = 0; RegEnumKeyA(key.get(), i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+    SnapshotKey(parent, path + "\\" + name, into);
+  }
+}
+
+std::map<std::string, std::string> RegistryOf(HKEY hive, const std::string& path) {
+  std::map<std::string, std::string> values;
+  SnapshotKey(hive, path, values);
+  return values;
+}
+
+// ---- Changes made as an installer makes them: action first, then the change ----
+
+void SetString(HKEY hive, const std::string& key, const std::string& name,
+               const std::string& text) {
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyA(hive, key.c_str(), &made), ERROR_SUCCESS);
+  platform::UniqueRegKey owner(made);
+  ASSERT_EQ(
+      RegSetValueExA(made, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>(text.size() + 1)),
+      ERROR_SUCCESS);
+}
+
+void SetCount(const std::string& file, DWORD count) {
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE,
+                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", &made),
+            ERROR_SUCCESS);
+  platform::UniqueRegKey owner(made);
+  ASSERT_EQ(RegSetValueExA(made, file.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                           sizeof count),
+            ERROR_SUCCESS);
+}
+
+std::map<std::string, std::string> CountsOf(const std::string& file) {
+  std::map<std::string, std::string> all =
+      RegistryOf(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs");
+  std::map<std::string, std::string> mine;
+  for (const auto& [name, value] : all) {
+    if (name.ends_with(":" + file)) mine[name] = value;
+  }
+  return mine;
+}
+
+void SetTimes(const std::string& path, std::uint64_t created, std::uint64_t written) {
+  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
+  FILETIME c{static_cast<DWORD>(created), static_cast<DWORD>(created >> 32)};
+  FILETIME w{static_cast<DWORD>(written), static_cast<DWORD>(written >> 32)};
+  ASSERT_TRUE(SetFileTime(file.get(), &c, nullptr, &w));
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& a, const std::string& b) {
+  return Quoted(a) + ", " + Quoted(b);
+}
+
+const std::string kTestKey = "Software\\RemovalTest";
+const std::string kTestKeyName = "HKEY_CURRENT_USER\\" + kTestKey;
+
+// A machine with an application directory holding one older shared library (read-only, with
+// old times, one user) and a registry key with one value.
+struct Machine {
+  TempDirectory root;
+  std::string app = root / "App\\";
+  std::string temp = root / "Temp\\";
+  std::string log = temp + "ST6UNST.000";
+  std::string shared = app + "QLRT32.DLL";
+
+  Machine() {
+    CreateDirectoryA(app.c_str(), nullptr);
+    CreateDirectoryA(temp.c_str(), nullptr);
+    WriteFileBytes(shared, std::string("old library\0bytes", 17));
+    SetTimes(shared, 125000000000000000ull, 126000000000000000ull);
+    SetFileAttributesA(shared.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    SetCount(shared, 1);
+    SetString(HKEY_CURRENT_USER, kTestKey, "Keep", "before");
+  }
+
+  struct State {
+    std::map<std::string, FileState> files;
+    std::map<std::string, std::string> registry, counts;
+    std::map<std::string, FileState> shell_folder;  // the Programs folder's "Removal Test"
+    bool operator==(const State&) const = default;
+  };
+  State Now() const {
+    std::vector<std::string> folder = platform::toolkit::ShellFolderLevelPaths("Removal Test");
+    EXPECT_EQ(folder.size(), 1u);
+    std::map<std::string, FileState> shell;
+    if (!folder.empty() && GetFileAttributesA(folder[0].c_str()) != INVALID_FILE_ATTRIBUTES) {
+      shell = TreeOf(folder[0] + "\\");
+      shell["."] = {};
+    }
+    return {TreeOf(app), RegistryOf(HKEY_CURRENT_USER, kTestKey), CountsOf(shared), shell};
+  }
+};
+
+void Install(const std::string& key, const std::string& data, const std::function<void()>& change,
+             bool commit = true) {
+  ASSERT_EQ(Kit().NewAction(key, data), 0) << key << " " << data;
+  change();
+  ASSERT_EQ(commit ? Kit().CommitAction() : Kit().AbortAction(), 0);
+}
+
+// The installation that the rollback tests undo: every kind of change the toolkit images,
+// an aborted copy that left its empty file, and a copy still open when the installer died.
+void InstallEverything(const Machine& m) {
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  const std::string sub = m.app + "Sub";
+  Install("CreateDir", Quoted(sub), [&] { CreateDirectoryA(sub.c_str(), nullptr); });
+  Install("PrivateFile", Quoted(sub + "\\NEW.TXT"),
+          [&] { WriteFileBytes(sub + "\\NEW.TXT", "new"); });
+  Install("SharedFile", Quoted(m.app, "QLRT32.DLL"), [&] {
+    SetFileAttributesA(m.shared.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(m.shared.c_str());  // replaced as the version installer does: a new file
+    WriteFileBytes(m.shared, "a newer library");
+    SetCount(m.shared, 2);
+  });
+  Install("RegKey", Quoted(kTestKeyName, "Made\\Deeper"),
+          [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Made\\Deeper", "", ""); });
+  Install("RegValue", Quoted(kTestKeyName, "Keep"),
+          [&] { SetString(HKEY_CURRENT_USER, kTestKey, "Keep", "after"); });
+  Install("RegValue", Quoted(kTestKeyName + "\\Made", "New"),
+          [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Made", "New", "x"); });
+  Install("ShellFolder", Quoted("Removal Test"),
+          [&] { ASSERT_NE(Kit().fCreateShellFolder("Removal Test"), 0); });
+  Install("ShellLink", Quoted("Removal Test", "Quillora's Notes"), [&] {
+    ASSERT_NE(Kit().fCreateShellLink("Removal Test", "Quillora's Notes", sub + "\\NEW.TXT", ""), 0);
+  });
+  Install(
+      "PrivateFile", Quoted(m.app + "EMPTY.TXT"), [&] { WriteFileBytes(m.app + "EMPTY.TXT", ""); },
+      false);
+  ASSERT_EQ(Kit().NewAction("PrivateFile", Quoted(sub + "\\KILLED.TXT")), 0);
+  WriteFileBytes(sub + "\\KILLED.TXT", "half");
+}
+
+// The installer dies here: its handle goes (the writer's Disable stands in for that, and
+// leaves the open action open), and its last write was cut short.
+void KillInstaller(const Machine& m) {
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  std::string bytes = ReadFileBytes(m.log);
+  WriteFileBytes(m.log, bytes + "BEGIN\t99\tPrivateFile\t\"C:\\Elsewh");
+  platform::InstallLogContents log = platform::ParseInstallLog(ReadFileBytes(m.log));
+  ASSERT_TRUE(log.torn_last);
+  ASSERT_EQ(log.actions.back().state, platform::LogActionState::kOpen);
+}
+
+TEST(RollbackTest, AKilledInstallationIsPutBackExactlyAndLeavesNothingBehind) {
+  Machine m;
+  const Machine::State before = m.Now();
+  InstallEverything(m);
+  KillInstaller(m);
+  ASSERT_NE(m.Now(), before);
+  ASSERT_EQ(m.Now().shell_folder.size(), 2u) << "the folder and its link";
+  ASSERT_TRUE(FileExists(m.log + ".BAK\\3.BAK")) << "the replaced library was saved";
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(run.output, "");
+  Machine::State after = m.Now();
+  EXPECT_EQ(after.files, before.files) << "bytes, attributes and times of every file";
+  EXPECT_EQ(after.registry, before.registry);
+  EXPECT_EQ(after.counts, before.counts);
+  EXPECT_TRUE(TreeOf(m.temp).empty()) << "the log and the backups are gone";
+}
+
+TEST(RollbackTest, WaitsForTheInstallerToEndFirst) {
+  Machine m;
+  const Machine::State before = m.Now();
+  InstallEverything(m);
+  KillInstaller(m);
+  // A process that cannot end until it is let go stands in for the installer.
+  HANDLE thread = nullptr;
+  platform::UniqueKernelHandle installer =
+      Start("", m.root / "installer.out", CREATE_SUSPENDED, &thread);
+  platform::UniqueKernelHandle installer_thread(thread);
+  const std::string out = m.root / "instremove.out";
+  platform::UniqueKernelHandle removal =
+      Start("-n " + m.log + " -e 3 -f -w " + std::to_string(GetProcessId(installer.get())), out);
+  EXPECT_EQ(WaitForSingleObject(removal.get(), 2000), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(FileExists(m.log)) << "nothing is touched while the installer runs";
+  EXPECT_NE(m.Now(), before);
+  ResumeThread(installer_thread.get());
+  Finished run = Finish(removal, out);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(m.Now(), before);
+}
+
+TEST(RollbackTest, AFileInUseIsReportedTheRestGoesOnAndASecondRunFinishes) {
+  Machine m;
+  const Machine::State before = m.Now();
+  InstallEverything(m);
+  KillInstaller(m);
+  const std::string busy = m.app + "Sub\\NEW.TXT";
+  Finished first;
+  {
+    platform::UniqueFile in_use(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(in_use);
+    first = RunRemoval("-n " + m.log + " -e 2 -f", m.root);
+  }
+  EXPECT_EQ(first.exit_code, 3u);
+  EXPECT_NE(first.output.find(busy + ": "), std::string::npos) << first.output;
+  Machine::State partly = m.Now();
+  EXPECT_EQ(partly.registry, before.registry) << "the rest went on";
+  EXPECT_EQ(partly.counts, before.counts);
+  EXPECT_EQ(partly.files.at("QLRT32.DLL"), before.files.at("QLRT32.DLL"));
+  EXPECT_TRUE(partly.files.count("Sub\\NEW.TXT"));
+  EXPECT_TRUE(FileExists(m.log)) << "kept for the second run";
+  EXPECT_TRUE(FileExists(m.log + ".BAK\\3.BAK"));
+
+  Finished second = RunRemoval("-n " + m.log + " -e 2 -f", m.root);
+  EXPECT_EQ(second.exit_code, 0u) << second.output;
+  EXPECT_EQ(m.Now(), before);
+  EXPECT_TRUE(TreeOf(m.temp).empty());
+}
+
+TEST(RollbackTest, ALogThatCannotBeTrustedRemovesNothing) {
+  Machine m;
+  InstallEverything(m);
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  const Machine::State installed = m.Now();
+  const std::string good_log = ReadFileBytes(m.log);
+
+  struct Case {
+    const char* name;
+    std::string bytes;  // the log's contents; empty for a missing log
+    const char* said;
+  };
+  std::string corrupt = good_log;
+  corrupt[corrupt.find("COMMIT") + 2] = 'X';  // a damaged line in the middle
+  const Case cases[] = {
+      {"a text file", "Hello\r\nC:\\App\\QLRT32.DLL\r\n", "is not an install log"},
+      {"another major version",
+       platform::EncodeLogRecord(0, "INSTALL-LOG", {"2", "0"}) +
+           good_log.substr(good_log.find("\r\n") + 2),
+       "is not an install log"},
+      {"a corrupt record", corrupt, "is damaged"},
+      {"a missing log", "", "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = m.temp + "CASE.LOG";
+    DeleteFileA(path.c_str());
+    if (!c.bytes.empty()) WriteFileBytes(path, c.bytes);
+    Finished run = RunRemoval("-n " + path + " -e 1 -f", m.root);
+    EXPECT_EQ(run.exit_code, 2u) << c.name;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << c.name << ": " << run.output;
+    EXPECT_NE(run.output.find("Nothing was removed."), std::string::npos) << c.name;
+    EXPECT_EQ(m.Now(), installed) << c.name;
+    EXPECT_EQ(FileExists(path), !c.bytes.empty()) << c.name;
+  }
+  Finished usage = RunRemoval("-n " + m.log + " -e 1", m.root);
+  EXPECT_EQ(usage.exit_code, 1u);
+  EXPECT_NE(usage.output.find("Usage: instremove -n <install log>"), std::string::npos);
+  EXPECT_EQ(m.Now(), installed);
+}
+
+TEST(RollbackTest, AReplacedFileWithNoSavedCopyIsKeptAndTold) {
+  Machine m;
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  {
+    // Held open by another program when its action opened: no copy could be taken; the
+    // installer replaced it once it was freed.
+    platform::UniqueFile held(CreateFileA(m.shared.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(Kit().NewAction("PrivateFile", Quoted(m.shared)), 0);
+  }
+  SetFileAttributesA(m.shared.c_str(), FILE_ATTRIBUTE_NORMAL);
+  WriteFileBytes(m.shared, "a newer library");
+  ASSERT_EQ(Kit().CommitAction(), 0);
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << "no second run could do more: " << run.output;
+  EXPECT_NE(run.output.find(m.shared + ": no copy of the earlier file was saved"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFileBytes(m.shared), "a newer library") << "never deleted";
+}
+
+bool KeyExists(HKEY hive, const std::string& path) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(hive, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+TEST(RollbackTest, SelfRegisteredComponentsAreUnregisteredBeforeTheirFilesGo) {
+  Machine m;
+  const Machine::State before = m.Now();
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  const std::string dll = m.app + "selfreg_server.dll";
+  const std::string exe = m.app + "selfreg_app.exe";
+  for (const auto& [from, to] : {std::pair{"fixtures/selfreg_server.dll", dll},
+                                 std::pair{"fixtures/selfreg_app.exe", exe}}) {
+    Install("PrivateFile", Quoted(to), [&] {
+      ASSERT_TRUE(CopyFileA(testing_support::BuildOutputPath(from).c_str(), to.c_str(), FALSE));
+    });
+  }
+  Install("DllSelfRegister", Quoted(dll), [&] { ASSERT_EQ(Kit().DLLSelfRegister(dll), 0); });
+  Install("ExeSelfRegister", Quoted(exe),
+          [&] { ASSERT_EQ(Kit().SyncShell("\"" + exe + "\" /REGSERVER", 0), -1); });
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerInprocKey));
+  ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kAppCommandKey));
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerClassKey));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerProgIdKey));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kAppProgIdKey));
+  EXPECT_EQ(m.Now(), before);
+}
+
+// ---- Uninstall ----
+
+const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// A finished installation as the installer ends one: the log placed in the application
+// directory, the removal program registered with it, the backups discarded.
+struct Installed {
+  Machine m;
+  std::string placed = m.app + "UNINST.LOG";
+  std::string entry = kUninstallKey + "\\UNINST #7";
+  std::string own = m.app + "Own\\";
+  std::string system_file = m.root / "SYS.DLL";
+  std::string new_shared = m.root / "NEWSHARE.DLL";
+
+  Installed() {
+    WriteFileBytes(m.app + "KEEP.INI", "the user's own settings");
+    EXPECT_EQ(Kit().EnableLogging(m.log), 0);
+    Install("CreateDir", Quoted(m.app + "Own"), [&] { CreateDirectoryA(own.c_str(), nullptr); });
+    Install("PrivateFile", Quoted(own, "PROGRAM.EXE"),
+            [&] { WriteFileBytes(own + "PROGRAM.EXE", "p"); });
+    Install("PrivateFile", Quoted(m.app + "KEEP.INI"),
+            [&] { WriteFileBytes(m.app + "KEEP.INI", "settings the installer wrote"); });
+    Install("SharedFile", Quoted(m.app, "QLRT32.DLL"), [&] {
+      SetFileAttributesA(m.shared.c_str(), FILE_ATTRIBUTE_NORMAL);
+      WriteFileBytes(m.shared, "a newer library");
+      SetCount(m.shared, 2);
+    });
+    Install("SharedFile", Quoted(new_shared), [&] {
+      WriteFileBytes(new_shared, "shared");
+      SetCount(new_shared, 1);
+    });
+    Install("SystemFile", Quoted(system_file), [&] { WriteFileBytes(system_file, "system"); });
+    Install("RegKey", Quoted(kTestKeyName, "Settings"),
+            [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Settings", "Path", own); });
+    Install("RegValue", Quoted(kTestKeyName, "Added"),
+            [&] { SetString(HKEY_CURRENT_USER, kTestKey, "Added", "1"); });
+    EXPECT_TRUE(CopyFileA(m.log.c_str(), placed.c_str(), FALSE));
+    EXPECT_EQ(Kit().EnableLogging(placed), 0);
+    DeleteFileA(m.log.c_str());
+    SetString(HKEY_LOCAL_MACHINE, entry, "DisplayName", "Quillora Rirovoz");
+    SetString(HKEY_LOCAL_MACHINE, entry, "UninstallString",
+              installlog::BuildRemovalCommandLine("C:\\WINDOWS\\instremove.exe", placed,
+                                                  installlog::kRemovalForLater, std::nullopt));
+    EXPECT_EQ(Kit().DisableLogging(), 0);
+    EXPECT_EQ(Kit().DiscardBackups(), 0);
+  }
+};
+
+TEST(UninstallTest, AQuietRunRemovesWhatWasInstalledAndKeepsWhatWasThereBefore) {
+  Installed installed;
+  const Machine& m = installed.m;
+  ASSERT_TRUE(TreeOf(m.temp).empty())
+      << "a finished installation leaves nothing in the temporary folder";
+  Finished run = RunRemoval("-n " + installed.placed + " -q", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_NE(run.output.find("Quillora Rirovoz was removed."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(installed.new_shared + ": a shared file"), std::string::npos)
+      << "a quiet run keeps a shared file at no count, and says so: " << run.output;
+
+  std::map<std::string, FileState> files = TreeOf(m.app);
+  EXPECT_FALSE(files.count("Own\\")) << "its own directory and file went";
+  EXPECT_EQ(files.at("KEEP.INI").bytes, "settings the installer wrote") << "there before: kept";
+  EXPECT_EQ(files.at("QLRT32.DLL").bytes, "a newer library") << "still used by another program";
+  EXPECT_FALSE(files.count("UNINST.LOG")) << "the log went last";
+  EXPECT_EQ(CountsOf(m.shared).begin()->second, std::string("4:\x01\0\0\0", 6)) << "one user fewer";
+  EXPECT_TRUE(CountsOf(installed.new_shared).empty());
+  EXPECT_TRUE(FileExists(installed.new_shared));
+  EXPECT_TRUE(FileExists(installed.system_file)) << "system files stay";
+  std::map<std::string, std::string> registry = RegistryOf(HKEY_CURRENT_USER, kTestKey);
+  EXPECT_FALSE(registry.count(kTestKey + "\\Settings\\"));
+  EXPECT_FALSE(registry.count(kTestKey + "\\:Added"));
+  EXPECT_EQ(registry.at(kTestKey + "\\:Keep"), std::string("1:before\0", 9));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, installed.entry));
+}
+
+TEST(UninstallTest, WhatIsInUseIsReportedAndASecondRunFinishesWithoutLoweringCountsTwice) {
+  Installed installed;
+  const Machine& m = installed.m;
+  const std::string busy = installed.own + "PROGRAM.EXE";
+  Finished first;
+  {
+    platform::UniqueFile in_use(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(in_use);
+    first = RunRemoval("-n " + installed.placed + " -q", m.root);
+  }
+  EXPECT_EQ(first.exit_code, 3u) << first.output;
+  EXPECT_NE(first.output.find(busy + ": "), std::string::npos) << first.output;
+  EXPECT_TRUE(FileExists(installed.placed)) << "kept for the second run";
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, installed.entry));
+  EXPECT_FALSE(RegistryOf(HKEY_CURRENT_USER, kTestKey).count(kTestKey + "\\Settings\\"))
+      << "the rest went on";
+
+  Finished second = RunRemoval("-n " + installed.placed + " -q", m.root);
+  EXPECT_EQ(second.exit_code, 0u) << second.output;
+  EXPECT_FALSE(FileExists(busy));
+  EXPECT_FALSE(FileExists(installed.placed));
+  EXPECT_EQ(CountsOf(m.shared).begin()->second, std::string("4:\x01\0\0\0", 6))
+      << "lowered once in two runs";
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, installed.entry));
+}
+
+// Stands in for the person at the program's message boxes: each box it shows gets the next
+// answer. The texts of the boxes, in order.
+struct BoxSearch {
+  DWORD process_id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<BoxSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (owner == search->process_id && IsWindowVisible(window) &&
+      std::string(title) == "Application Removal") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<std::string> AnswerBoxes(const platform::UniqueKernelHandle& process,
+                                     std::deque<int> answers) {
+  std::vector<std::string> texts;
+  BoxSearch search{GetProcessId(process.get())};
+  while (WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) {
+    search.found = nullptr;
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) continue;
+    char text[1024] = {};
+    GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);  // a message box's text
+    texts.push_back(text);
+    if (answers.empty()) {
+      ADD_FAILURE() << "an unexpected box: " << text;
+      answers.push_back(IDNO);
+    }
+    PostMessageA(search.found, WM_COMMAND, answers.front(), 0);
+    answers.pop_front();
+    while (IsWindow(search.found) && WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) {
+    }
+  }
+  EXPECT_TRUE(answers.empty()) << answers.size() << " answers not asked for";
+  return texts;
+}
+
+TEST(UninstallTest, ItAsksOnceAndNoRemovesNothingWhileYesAlsoAsksAboutAnUnusedSharedFile) {
+  Installed installed;
+  const Machine& m = installed.m;
+  const Machine::State installed_state = m.Now();
+  const std::string out = m.root / "instremove.out";
+
+  platform::UniqueKernelHandle declined = Start("-n " + installed.placed, out);
+  std::vector<std::string> asked = AnswerBoxes(declined, {IDNO});
+  Finished no = Finish(declined, out);
+  EXPECT_EQ(no.exit_code, 4u) << no.output;
+  EXPECT_EQ(asked, std::vector<std::string>{
+                       "Do you want to remove Quillora Rirovoz and all of its components?"});
+  EXPECT_EQ(m.Now(), installed_state);
+  EXPECT_TRUE(FileExists(installed.placed));
+
+  platform::UniqueKernelHandle agreed = Start("-n " + installed.placed, out);
+  asked = AnswerBoxes(agreed, {IDYES, IDYES});
+  Finished yes = Finish(agreed, out);
+  EXPECT_EQ(yes.exit_code, 0u) << yes.output;
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[1].find("The shared file " + installed.new_shared + " is no longer used"),
+            std::string::npos)
+      << asked[1];
+  EXPECT_FALSE(FileExists(installed.new_shared)) << "the user agreed";
+  EXPECT_TRUE(FileExists(m.shared)) << "another program still counts on this one";
+  EXPECT_FALSE(FileExists(installed.placed));
+  EXPECT_NE(yes.output.find("Quillora Rirovoz was removed."), std::string::npos) << yes.output;
+}
+
+}  // namespace
