@@ -22,6 +22,7 @@
 #include "installer/driver/unattended_run.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
+#include "installer/setupinfo/path_text.h"
 
 namespace firststage {
 namespace {
@@ -43,6 +44,7 @@ constexpr char kRemovalProgram[] = "instremove.exe";
 // The temporary install log: the first free of ST4UNST.000 to ST4UNST.999.
 constexpr char kLogName[] = "ST4UNST.";
 constexpr char kStagingName[] = "INSTMAIN.";
+constexpr char kSavedSetupListName[] = "SETUPLST.";
 constexpr int kNameNumbers = 1000;
 // How long an unattended run shows its own failure before it answers the box itself.
 constexpr UINT kUnattendedBoxMilliseconds = 1000;
@@ -99,11 +101,6 @@ bool IsWindowsNT() {
   return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
-std::string WithSeparator(std::string directory) {
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
-}
-
 bool IsFile(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -122,13 +119,17 @@ std::string WindowsDirectory() {
   UINT length = GetWindowsDirectoryA(buffer, sizeof buffer);
   if (length == 0 || length >= sizeof buffer)
     Fail(kExitCannotCopy, kNoWindowsDirectoryText, {{"|1", LastErrorText()}});
-  return WithSeparator(buffer);
+  std::string directory = buffer;
+  setupinfo::AddPathSeparator(directory);
+  return directory;
 }
 
 std::string TemporaryDirectory() {
   char buffer[MAX_PATH + 1] = {};
   DWORD length = GetTempPathA(sizeof buffer, buffer);
-  return WithSeparator(length > 0 && length < sizeof buffer ? buffer : "");
+  std::string directory = length > 0 && length < sizeof buffer ? buffer : "";
+  setupinfo::AddPathSeparator(directory);
+  return directory;
 }
 
 std::string FullPath(const std::string& path) {
@@ -161,7 +162,8 @@ void CopyOrFail(const std::string& from, const std::string& to) {
     Fail(kExitCannotCopy, kCannotCopyText, {{"|1", from}, {"|2", to}, {"|3", LastErrorText()}});
 }
 
-// Files and directories made for this run only, removed again when setup ends.
+// Files and directories made for this run only, removed again when setup ends; files that
+// were moved aside for the run are put back then.
 class Staged {
  public:
   Staged() = default;
@@ -172,13 +174,19 @@ class Staged {
       SetFileAttributesA(it->c_str(), FILE_ATTRIBUTE_NORMAL);
       if (!DeleteFileA(it->c_str())) RemoveDirectoryA(it->c_str());
     }
+    for (const auto& [saved, original] : moved_aside_)
+      MoveFileExA(saved.c_str(), original.c_str(), MOVEFILE_REPLACE_EXISTING);
   }
   void Add(const std::string& path) { paths_.push_back(path); }
   // The path stays: it is the installer's from now on.
   void Keep(const std::string& path) { std::erase(paths_, path); }
+  void MovedAside(const std::string& saved, const std::string& original) {
+    moved_aside_.emplace_back(saved, original);
+  }
 
  private:
   std::vector<std::string> paths_;
+  std::vector<std::pair<std::string, std::string>> moved_aside_;
 };
 
 // Makes the first free numbered name in the directory; make(path) answers false (with the
@@ -239,15 +247,20 @@ class FirstStage {
       Fail(kExitBadCommandLine, kMissingResponseFileText, {{"|1", options_.response_file}});
 
     const std::string windows = WindowsDirectory();
-    CopyOrFail(source + kSetupInformationFile, windows + kSetupInformationFile);
-    staged_.Add(windows + kSetupInformationFile);
-
-    const std::string removal = windows + kRemovalProgram;
-    std::optional<FileStamp> on_disk = StampOf(source + kRemovalProgram);
-    if (on_disk && IsReplacedBy(StampOf(removal), *on_disk)) {
-      SetFileAttributesA(removal.c_str(), FILE_ATTRIBUTE_NORMAL);
-      CopyOrFail(source + kRemovalProgram, removal);
+    const std::string setup_list = windows + kSetupInformationFile;
+    // A SETUP.LST that is there already (another product's setup left it) is moved aside in
+    // the same directory and comes back when this setup ends.
+    if (IsFile(setup_list)) {
+      std::string saved = MakeNumbered(windows, kSavedSetupListName, [&](const std::string& name) {
+        return MoveFileA(setup_list.c_str(), name.c_str()) != FALSE;
+      });
+      if (saved.empty())
+        Fail(kExitCannotCopy, kCannotCopyText,
+             {{"|1", setup_list}, {"|2", windows}, {"|3", LastErrorText()}});
+      staged_.MovedAside(saved, setup_list);
     }
+    CopyOrFail(source + kSetupInformationFile, setup_list);
+    staged_.Add(setup_list);
 
     const std::string temporary = TemporaryDirectory();
     const std::string log = CreateTemporaryLog(temporary);
@@ -264,6 +277,15 @@ class FirstStage {
       if (!CopyFileA((source + name).c_str(), (staging + "\\" + name).c_str(), FALSE))
         Fail(kExitCannotStartInstaller, kCannotStageText, {{"|1", staging}, {"|2", LastErrorText()}});
       staged_.Add(staging + "\\" + name);
+    }
+
+    // The removal program stays for every installation: it is replaced by a newer one last,
+    // once nothing else can stop this setup before the installer has it.
+    const std::string removal = windows + kRemovalProgram;
+    std::optional<FileStamp> on_disk = StampOf(source + kRemovalProgram);
+    if (on_disk && IsReplacedBy(StampOf(removal), *on_disk)) {
+      SetFileAttributesA(removal.c_str(), FILE_ATTRIBUTE_NORMAL);
+      CopyOrFail(source + kRemovalProgram, removal);
     }
 
     SetUnattendedVariables();

@@ -14,6 +14,7 @@
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
+#include "installer/setupinfo/path_text.h"
 
 namespace driver {
 namespace {
@@ -43,14 +44,10 @@ std::string Ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return lstrcmpiA(a.c_str(), b.c_str()) == 0;
-}
-
 // The form's own spelling of a control name, or none when the form has no such control.
 std::optional<std::string> ControlOf(const forms::Form& form, const std::string& name) {
   for (const std::string& control : form.ControlNames())
-    if (SameName(control, name)) return control;
+    if (setupinfo::SameIgnoringCase(control, name)) return control;
   return std::nullopt;
 }
 
@@ -232,7 +229,7 @@ bool ReplayingStandIn::ActOn(forms::Form& form) {
   if (!dialog)
     EndUnattendedRun(
         setup_, "Setup stopped: the response file '" + path_ + "' does not answer " + shown + ".");
-  if (!SameName(dialog->form, form.name()))
+  if (!setupinfo::SameIgnoringCase(dialog->form, form.name()))
     EndUnattendedRun(setup_, "Setup stopped: the response file '" + path_ + "' does not answer " +
                                  shown + ": its [" + dialog->section + "] (line " +
                                  std::to_string(dialog->line) + ") answers " + dialog->form + ".");
@@ -316,6 +313,8 @@ void StartUnattendedRun(Setup& setup) {
   if (!response && !record) return;
   MessageTable table = LoadMessageTable();
   std::string problem;
+  // Made first, so that even a run that ends on its response file has this run's transcript.
+  std::string transcript;
   if (response && record) {
     problem = std::string("Both ") + kResponseVariable + " and " + kRecordVariable +
               " are set. Setup either replays a response file or records one: unset one of them.";
@@ -324,9 +323,12 @@ void StartUnattendedRun(Setup& setup) {
       if (record) {
         setup.unattended.Use(std::make_unique<RecordingStandIn>(*record, table));
       } else {
+        std::string wanted = EnvironmentValue(kTranscriptVariable).value_or("");
+        if (!wanted.empty()) {
+          StartTranscript(wanted);
+          transcript = wanted;
+        }
         ResponseFile file = ParseResponseFile(ReadWholeFile(*response));
-        std::string transcript = EnvironmentValue(kTranscriptVariable).value_or("");
-        if (!transcript.empty()) StartTranscript(transcript);
         setup.unattended.Use(std::make_unique<ReplayingStandIn>(setup, *response, std::move(file),
                                                                 table, transcript));
       }
@@ -338,7 +340,8 @@ void StartUnattendedRun(Setup& setup) {
     }
   }
   // Nobody may be at the screen: the box that tells why answers itself.
-  setup.unattended.Use(std::make_unique<ReplayingStandIn>(setup, "", ResponseFile{}, table));
+  setup.unattended.Use(
+      std::make_unique<ReplayingStandIn>(setup, "", ResponseFile{}, table, transcript));
   EndUnattendedRun(setup, problem);
 }
 

@@ -77,13 +77,17 @@ BeforeImage FileImage(const std::string& path, const std::string& backup) {
                  FileTimeNumber(found.ftLastWriteTime)};
   image.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
   if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return image;  // kept, never put back
-  std::string folder = backup.substr(0, backup.find_last_of('\\'));
-  CreateDirectoryA(folder.c_str(), nullptr);
-  if (CopyFileA(path.c_str(), backup.c_str(), FALSE)) image.backup = backup;
+  if (TakeBackup(path, backup)) image.backup = backup;
   return image;
 }
 
 }  // namespace
+
+bool TakeBackup(const std::string& path, const std::string& backup) {
+  std::string folder = backup.substr(0, backup.find_last_of('\\'));
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return CopyFileA(path.c_str(), backup.c_str(), FALSE) != FALSE;
+}
 
 std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id) {
   return backup_folder + "\\" + std::to_string(action_id) + ".BAK";

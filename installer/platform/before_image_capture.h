@@ -20,6 +20,10 @@ std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::
                                              const std::string& backup_folder,
                                              std::uint32_t action_id);
 
+// Copies the file to the backup path, making the backup folder when needed; false when the copy
+// cannot be made.
+bool TakeBackup(const std::string& path, const std::string& backup);
+
 // The file name of an action's backup in the folder.
 std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id);
 

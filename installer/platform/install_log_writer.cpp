@@ -321,23 +321,22 @@ long InstallLogWriter::TakeMissingBackups() {
     State& s = *state_;
     if (!s.logging() || s.open.empty()) return 0;
     HeldAction& action = s.open.back();
-    auto missing = [](const BeforeImage& image) {
-      return image.kind == BeforeKind::kFile && image.existed && image.backup.empty();
-    };
-    if (std::none_of(action.before.begin(), action.before.end(), missing)) return 0;
+    // Only the copy is taken now: the image keeps what the file was when the action began.
+    std::vector<BeforeImage> completed = action.before;
     std::string records;
-    std::vector<BeforeImage> now = CaptureBeforeImages(action.key, action.data, s.backup_folder, action.id);
-    for (BeforeImage& image : action.before) {
-      if (!missing(image)) continue;
-      for (const BeforeImage& taken : now) {
-        if (taken.kind != image.kind || taken.path != image.path || taken.backup.empty()) continue;
-        image = taken;
-        std::vector<std::string> fields{IdText(action.id)};
-        for (std::string& field : EncodeBeforeImage(image)) fields.push_back(std::move(field));
-        records += EncodeLogRecord(s.depth(), LogRecordKind::kBefore, fields);
-      }
+    const std::string backup = BackupFileName(s.backup_folder, action.id);
+    for (BeforeImage& image : completed) {
+      if (image.kind != BeforeKind::kFile || !image.existed || !image.backup.empty()) continue;
+      if (!TakeBackup(image.path, backup)) continue;
+      image.backup = backup;
+      std::vector<std::string> fields{IdText(action.id)};
+      for (std::string& field : EncodeBeforeImage(image)) fields.push_back(std::move(field));
+      records += EncodeLogRecord(s.depth(), LogRecordKind::kBefore, fields);
     }
-    return records.empty() ? 0 : s.Write(records);
+    if (records.empty()) return 0;
+    long error = s.Write(records);
+    if (error == 0) action.before = std::move(completed);
+    return error;
   });
 }
 

@@ -92,7 +92,9 @@ void RegisterLogged(Setup& setup, const char* action_key, const std::string& pat
   installlog::NewLogAction(setup, action_key, installlog::ActionData(path));
   try {
     registration();
-  } catch (const platform::SetupError&) {
+  } catch (const platform::SetupError& failure) {
+    // The reason goes on record with the action it ends.
+    installlog::WriteLogError(setup, failure.what());
     installlog::AbortLogAction(setup);
     return;
   }

@@ -6,7 +6,8 @@ target_link_libraries(instmain_stand_in PRIVATE installer_core)
 set(firststage_case ${CMAKE_CURRENT_SOURCE_DIR}/firststage-case ${CMAKE_BINARY_DIR})
 foreach(case refused_on_windows_95 missing_setup_lst missing_installer missing_removal_program
              setup_lst_cannot_be_written_in_the_windows_directory bad_command_lines
-             arguments_passed_through_quoted unattended_replay_passes_the_response_file
+             arguments_passed_through_quoted an_existing_setup_lst_comes_back
+             unattended_replay_passes_the_response_file
              recording_passes_the_record_file removal_program_copied_only_when_newer
              temporary_directory_on_a_full_drive exit_code_handed_on)
   add_test(NAME firststage.${case} COMMAND ${firststage_case} ${case})
