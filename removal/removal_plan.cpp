@@ -94,7 +94,14 @@ std::vector<UndoStep> RollbackSteps(const std::vector<BeforeImage>& images) {
 
 std::vector<UndoStep> UninstallSteps(const LogAction& action,
                                      const std::vector<BeforeImage>& images) {
-  if (IsKey(action, "SystemFile")) return {};
+  if (IsKey(action, "SystemFile")) {
+    // It stays; one that was there before the installation is no news, one it brought is.
+    for (const BeforeImage& image : images) {
+      if (image.kind == BeforeKind::kFile && !image.existed)
+        return {Step(StepKind::kCannotUndo, image.path, Reason::kSystemFile)};
+    }
+    return {};
+  }
   if (IsKey(action, "SharedFile")) {
     UndoStep step = Step(StepKind::kLowerSharedCount, platform::FileActionPath(action.data));
     step.value_name = step.path;

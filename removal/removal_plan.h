@@ -28,6 +28,7 @@ enum class Reason {
   kNoBeforeImage,    // the log does not say what was there before
   kUnreadableImage,  // a before-image that cannot be read
   kNotUndoneKind,    // an action kind this program does not undo
+  kSystemFile,       // an uninstall leaves the system files it brought to other programs
 };
 
 struct UndoStep {

@@ -212,6 +212,28 @@ void DeleteBackups(const platform::InstallLogContents& log, const std::string& l
   }
 }
 
+// The placed log lives in the directory the installation made: that directory (and any
+// made above it) can only go once the log has gone.
+bool RemovesDirectoryHoldingLog(const UndoStep& step, const std::string& long_log_path) {
+  bool removes_directory =
+      step.kind == StepKind::kRemoveEmptyDirectory ||
+      (step.kind == StepKind::kPutBack && step.image.kind == platform::BeforeKind::kDirectory &&
+       !step.image.existed);
+  if (!removes_directory) return false;
+  std::string directory = platform::toolkit::LongPathOrSame(step.path);
+  setupinfo::AddPathSeparator(directory);
+  return long_log_path.size() > directory.size() &&
+         setupinfo::SameIgnoringCase(long_log_path.substr(0, directory.size()), directory);
+}
+
+// The installer records its placed log as a file it made; the log goes last, not among the
+// installation's files.
+bool IsTheLogItself(const UndoStep& step, const std::string& long_log_path) {
+  return step.kind == StepKind::kPutBack && step.image.kind == platform::BeforeKind::kFile &&
+         setupinfo::SameIgnoringCase(platform::toolkit::LongPathOrSame(step.image.path),
+                                     long_log_path);
+}
+
 std::string Join(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -260,13 +282,24 @@ int Run(const RemovalOptions& options, const Output& output) {
   std::vector<std::string> kept;
   UndoneMarks marks(options.log_path);
   bool marks_failed = false;
+  auto carry_out = [&](const UndoStep& step) {
+    std::optional<Leftover> leftover = CarryOut(step, mode, may_remove);
+    if (!leftover) return true;
+    std::string item = TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}});
+    (leftover->kept ? kept : left).push_back(item);
+    return leftover->kept;
+  };
+  // Their actions are not marked undone: a second run, which needs the log, tries them again.
+  std::vector<UndoStep> after_log;
   for (const ActionUndo& action : PlanRemoval(log, mode)) {
     bool all_done = true;
     for (const UndoStep& step : action.steps) {
-      if (std::optional<Leftover> leftover = CarryOut(step, mode, may_remove)) {
-        std::string item = TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}});
-        (leftover->kept ? kept : left).push_back(item);
-        all_done = all_done && leftover->kept;
+      if (IsTheLogItself(step, long_log_path)) continue;
+      if (RemovesDirectoryHoldingLog(step, long_log_path)) {
+        after_log.push_back(step);
+        all_done = false;
+      } else {
+        all_done = carry_out(step) && all_done;
       }
     }
     if (!all_done || marks_failed) continue;
@@ -283,7 +316,8 @@ int Run(const RemovalOptions& options, const Output& output) {
 
   if (left.empty()) {
     if (mode == RemovalMode::kRollback) DeleteBackups(log, options.log_path, left);
-    if (mode == RemovalMode::kUninstall && entry) {
+    // After a rollback too: an entry whose log is gone would offer a removal that cannot run.
+    if (entry) {
       if (std::optional<std::string> failed = DeleteUninstallEntry(*entry)) {
         left.push_back(TextOf(TextId::kLeftItem, {{"|1", entry->name}, {"|2", *failed}}));
       }
@@ -295,6 +329,7 @@ int Run(const RemovalOptions& options, const Output& output) {
       }
     }
   }
+  for (const UndoStep& step : after_log) carry_out(step);
   const std::string kept_text =
       kept.empty() ? "" : TextOf(TextId::kKeptHeading) + "\r\n\r\n" + Join(kept);
   auto with_kept = [&](const std::string& text) {

@@ -37,6 +37,7 @@ constexpr Entry kTexts[] = {
     {TextId::kReasonUnreadableImage,
      "the install log's record of what was there before is damaged"},
     {TextId::kReasonNotUndoneKind, "this kind of change is not undone by the removal program"},
+    {TextId::kReasonSystemFile, "a system file, which stays for the programs that may use it"},
     {TextId::kReasonNoBackup, "no copy of the earlier file was saved, so it was kept as it is"},
     {TextId::kReasonBackupMissing, "the saved copy of the earlier file |1 is missing"},
     {TextId::kReasonDirectoryNotEmpty, "the directory holds files the installation did not make"},

@@ -30,6 +30,7 @@ enum class TextId {
   kReasonDirectoryNotEmpty,
   kReasonUnregisterFailed,
   kReasonLogNotWritable,
+  kReasonSystemFile,
   kKeptSharedFile,
 };
 

@@ -220,6 +220,7 @@ TextId ReasonText(Reason reason) {
   switch (reason) {
     case Reason::kUnreadableImage: return TextId::kReasonUnreadableImage;
     case Reason::kNotUndoneKind: return TextId::kReasonNotUndoneKind;
+    case Reason::kSystemFile: return TextId::kReasonSystemFile;
     default: return TextId::kReasonNoBeforeImage;
   }
 }

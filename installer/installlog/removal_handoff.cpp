@@ -1,7 +1,144 @@
 #include "installer/installlog/removal_handoff.h"
 
-namespace installlog {
+#include <cstdio>
 
-void PlaceRemovalLog(Setup&) {}
+#include "installer/driver/quit_setup.h"
+#include "installer/driver/setup.h"
+#include "installer/installlog/install_log.h"
+#include "installer/installlog/removal_command.h"
+#include "installer/messages/messages.h"
+#include "installer/platform/setup_error.h"
+#include "installer/platform/windows_services.h"
+#include "installer/registry/registry.h"
+#include "installer/setupinfo/path_files.h"
+#include "installer/setupinfo/path_text.h"
+
+namespace installlog {
+namespace {
+
+constexpr int kCannotRegisterRemoval = 455;
+constexpr int kCannotMakeRemovalIcon = 456;
+constexpr int kCannotCopyLog = 467;
+constexpr int kLastPlacedLogNumber = 999;
+
+constexpr char kPlacedLogName[] = "UNINST";
+constexpr char kEntryPrefix[] = "UNINST #";
+constexpr char kDisplayNameValue[] = "DisplayName";
+constexpr char kUninstallStringValue[] = "UninstallString";
+
+std::string UninstallKeyPath() { return registry::CurrentVersionKey() + "\\Uninstall"; }
+
+// "UNINST.LOG" when it is free, else the first free "UNINST.000" to "UNINST.999"; empty when
+// every name is taken.
+std::string FreePlacedLogName(const std::string& directory) {
+  std::string plain = directory + kPlacedLogName + ".LOG";
+  if (!setupinfo::IsExistingFile(plain)) return plain;
+  for (int n = 0; n <= kLastPlacedLogNumber; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, ".%03d", n);
+    std::string name = directory + kPlacedLogName + number;
+    if (!setupinfo::IsExistingFile(name)) return name;
+  }
+  return "";
+}
+
+[[noreturn]] void EndWithMessage(Setup& setup, const std::string& text) {
+  messages::ShowLoggedMessage(setup, text, MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+  driver::QuitSetup(setup, setup.background, driver::kExitFailure);
+  platform::EndProgram(driver::kExitFailure);
+}
+
+// The application title, made unique among the uninstall entries with the destination
+// directory and then a number.
+std::string UniqueDisplayName(Setup& setup, HKEY uninstall_key) {
+  std::string name = setup.driver.application_title;
+  if (IsDisplayNameUnique(setup, uninstall_key, name)) return name;
+  name += " (" + setup.driver.destination_directory + ")";
+  if (IsDisplayNameUnique(setup, uninstall_key, name)) return name;
+  for (int n = 3;; ++n) {
+    std::string numbered = name + " #" + std::to_string(n);
+    if (IsDisplayNameUnique(setup, uninstall_key, numbered)) return numbered;
+  }
+}
+
+bool RegisterUninstallEntry(Setup& setup, const std::string& command_line) {
+  registry::RegistryKey uninstall;
+  if (!registry::CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, UninstallKeyPath(), "", uninstall))
+    return false;
+  std::string entry_name;
+  for (int n = 1;; ++n) {
+    entry_name = kEntryPrefix + std::to_string(n);
+    registry::RegistryKey existing;
+    if (!registry::OpenRegistryKey(setup, uninstall.get(), entry_name, existing)) break;
+  }
+  std::string display_name = UniqueDisplayName(setup, uninstall.get());
+  registry::RegistryKey entry;
+  bool made = registry::CreateRegistryKey(setup, uninstall.get(), entry_name, "", entry);
+  if (made && registry::SetRegistryString(setup, entry.get(), kDisplayNameValue, display_name,
+                                          false) &&
+      registry::SetRegistryString(setup, entry.get(), kUninstallStringValue, command_line, false))
+    return true;
+  // A half-made entry would offer a removal that cannot work.
+  if (made) {
+    registry::CloseRegistryKey(entry);
+    registry::DeleteRegistryKey(uninstall.get(), entry_name);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsDisplayNameUnique(Setup& setup, HKEY uninstall_key, const std::string& name) {
+  std::string subkey;
+  for (DWORD index = 0; registry::EnumRegistryKey(uninstall_key, index, subkey) == 0; ++index) {
+    registry::RegistryKey entry;
+    if (!registry::OpenRegistryKey(setup, uninstall_key, subkey, entry)) continue;
+    std::string display_name;
+    if (registry::QueryRegistryString(entry.get(), kDisplayNameValue, display_name) &&
+        setupinfo::SameIgnoringCase(display_name, name))
+      return false;
+  }
+  return true;
+}
+
+bool RegisterRemovalProgram(Setup& setup, const std::string& program, const std::string& log) {
+  try {
+    std::string command_line = RemovalCommandLine(program, log, kRemovalForLater);
+    if (setupinfo::HasNewShell()) return RegisterUninstallEntry(setup, command_line);
+    // The Remove icon belongs in the program group, which the program-group stage makes.
+    return true;
+  } catch (const platform::SetupError&) {
+    return false;
+  }
+}
+
+void PlaceRemovalLog(Setup& setup) {
+  driver::DriverState& state = setup.driver;
+  std::string placed = FreePlacedLogName(state.destination_directory);
+  auto fail_to_copy = [&] {
+    EndWithMessage(setup,
+                   messages::LoadMessage(kCannotCopyLog, {{"|1", state.temporary_log_path}}));
+  };
+  if (placed.empty()) fail_to_copy();
+  // The placed log is a file like any other the installation makes: should the installer die
+  // before the temporary log is gone, a removal from the temporary log takes it away too.
+  NewLogAction(setup, kPrivateFile, ActionData(placed));
+  if (!CopyFileA(state.temporary_log_path.c_str(), placed.c_str(), TRUE)) {
+    // What a failed copy left; a name taken meanwhile is somebody else's file.
+    if (GetLastError() != ERROR_FILE_EXISTS) DeleteFileA(placed.c_str());
+    AbortLogAction(setup);
+    fail_to_copy();
+  }
+  EnableInstallLog(setup, placed);
+  CommitLogAction(setup);
+  // The placed log is the whole journal from here on: should the registration fail, the
+  // removal program started at the failed exit must read it, so that it also removes the
+  // placed log (and with it the last file in a directory the installation made).
+  DeleteFileA(state.temporary_log_path.c_str());
+  state.temporary_log_path = placed;
+  if (!RegisterRemovalProgram(setup, state.removal_program_path, placed))
+    EndWithMessage(setup, messages::LoadMessage(setupinfo::HasNewShell() ? kCannotRegisterRemoval
+                                                                          : kCannotMakeRemovalIcon));
+}
 
 }  // namespace installlog

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
+#include <variant>
 
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
@@ -11,7 +13,10 @@
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/system_error_text.h"
+#include "installer/platform/win_handles.h"
 #include "installer/registration/quote_path.h"
+#include "installer/registration/reg_file.h"
 #include "installer/registration/remote_server.h"
 #include "installer/setupinfo/path_files.h"
 #include "installer/setupinfo/path_text.h"
@@ -117,6 +122,77 @@ void RegisterEntry(Setup& setup, const RegistrationEntry& entry) {
   }
 }
 
+// A registry file that cannot be merged ends the installation.
+void EndUnregistered(Setup& setup, const std::string& text) {
+  messages::ShowLoggedMessage(setup, text, MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+  driver::QuitSetup(setup, setup.background, driver::kExitFailure);
+}
+
+// Registry files are read whole; one this large is no registry file a product ships.
+constexpr DWORD kLargestRegistryFile = 16 * 1024 * 1024;
+
+// The file's bytes; nothing, with why_not saying why, when they cannot be had.
+std::optional<std::string> ReadRegistryFile(const std::string& path, std::string& why_not) {
+  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  auto failed = [&](DWORD error) {
+    why_not = "it cannot be read (" + platform::SystemErrorText(error) + ")";
+    return std::nullopt;
+  };
+  if (!file) return failed(GetLastError());
+  std::string bytes;
+  char block[4096];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), block, sizeof block, &got, nullptr)) return failed(GetLastError());
+    if (got == 0) return bytes;
+    bytes.append(block, got);
+    if (bytes.size() > kLargestRegistryFile) {
+      why_not = "it is too large to be a registry file";
+      return std::nullopt;
+    }
+  }
+}
+
+// What the file will change; nothing, with why_not saying why, when that cannot be told.
+std::optional<RegFileChanges> ChangesOf(const std::string& path, std::string& why_not) {
+  std::optional<std::string> bytes = ReadRegistryFile(path, why_not);
+  if (!bytes) return std::nullopt;
+  std::variant<RegFileChanges, RegFileError> read = ParseRegFile(*bytes);
+  if (const RegFileError* error = std::get_if<RegFileError>(&read)) {
+    why_not = "line " + std::to_string(error->line) + " of it cannot be read: " + error->reason;
+    return std::nullopt;
+  }
+  return std::get<RegFileChanges>(std::move(read));
+}
+
+// Every key and value the file will touch becomes an action of its own, so that the log
+// writer takes its before-image (a KEY image for each level of a key's path, a VALUE image
+// with the old type and data) before the registry editor runs. Each action is committed as
+// soon as it is opened: kept open around the merge, they would nest one inside the next, and
+// the exit routine would abort them should anything end the installation meanwhile, after
+// which an uninstall would skip them although the merge may have happened. A committed action
+// whose change never came is harmless to undo: its before-image says what is there.
+void LogRegistryFileChanges(Setup& setup, const std::string& path, const RegFileChanges& changes) {
+  for (const RegFileKey& key : changes.keys) {
+    if (!key.path.empty()) {
+      installlog::NewLogAction(setup, installlog::kRegKey,
+                               installlog::ActionData(key.hive, key.path));
+      installlog::CommitLogAction(setup);
+    }
+    for (const std::string& value : key.values) {
+      installlog::NewLogAction(setup, installlog::kRegValue,
+                               installlog::ActionData(key.FullName(), value));
+      installlog::CommitLogAction(setup);
+    }
+  }
+  // A before-image holds one key, not a subtree: what a deleted key held is not on record.
+  for (const std::string& deleted : changes.deleted_keys)
+    installlog::WriteLogWarning(setup, "The registry file '" + path + "' deletes the key '" +
+                                           deleted +
+                                           "'; removing the application cannot put it back.");
+}
+
 }  // namespace
 
 void AddDeferredRegistration(Setup& setup, RegistrationEntry entry) {
@@ -140,13 +216,20 @@ void RegisterExeServer(Setup& setup, const std::string& path) {
 
 void MergeRegFile(Setup& setup, const std::string& path) {
   if (!setupinfo::IsExistingFile(path)) {
-    messages::ShowLoggedMessage(setup, messages::LoadMessage(kRegistryFileNotFound, {{"|1", path}}),
-                                MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
-    driver::QuitSetup(setup, setup.background, driver::kExitFailure);
+    EndUnregistered(setup, messages::LoadMessage(kRegistryFileNotFound, {{"|1", path}}));
     return;
   }
-  // Merging is not logged and its failures are not reported: the registry editor tells
-  // nothing of what it did.
+  std::string why_not;
+  std::optional<RegFileChanges> changes = ChangesOf(path, why_not);
+  if (!changes) {
+    // Merged all the same, the file would change what the install log does not know of, and
+    // neither a rollback nor an uninstall could take it back.
+    EndUnregistered(setup,
+                    "The file '" + path + "' could not be registered because " + why_not + ".");
+    return;
+  }
+  LogRegistryFileChanges(setup, path, *changes);
+  // The registry editor tells nothing of what it did, so its failures are not reported.
   try {
     platform::Toolkit().SyncShell("REGEDIT /S " + setupinfo::ShortPathOf(path),
                                   kMinimisedNotActivated);

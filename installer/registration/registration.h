@@ -40,7 +40,9 @@ void RegisterDeferredFiles(Setup& setup);
 // judged, but a program that could not be started at all is a run-time failure (SetupError),
 // so that its registration is not recorded as done.
 void RegisterExeServer(Setup& setup, const std::string& path);
-// Merges the registry file with "REGEDIT /S "; a missing file ends the installation (exit 5).
+// Merges the registry file with "REGEDIT /S ", after recording in the install log every key
+// and value it will write or delete, so that a removal can take them back. A missing file,
+// and one that cannot be read as a registry file, end the installation (exit 5) unmerged.
 void MergeRegFile(Setup& setup, const std::string& path);
 
 }  // namespace registration

@@ -358,6 +358,20 @@ TEST(RemovalPlanTest, UninstallRemovesOnlyWhatTheInstallationMade) {
   EXPECT_EQ(shared.value_name, "C:\\W\\Q.DLL");
   EXPECT_TRUE(shared.existed_before);
 
+  // System files stay; the one the installation brought is told, the one it found is not.
+  InstallLogContents system = ParseInstallLog(
+      Header() + Enable() + Begin(0, "1", "SystemFile", "\"C:\\W\\S.DLL\"") +
+      Before(1, "1", File("C:\\W\\S.DLL", false)) + Commit(0, "1") +
+      Begin(0, "2", "SystemFile", "\"C:\\W\\T.DLL\"") +
+      Before(1, "2", File("C:\\W\\T.DLL", true)) + Commit(0, "2"));
+  std::vector<removal::ActionUndo> system_plan =
+      removal::PlanRemoval(system, RemovalMode::kUninstall);
+  ASSERT_EQ(system_plan.size(), 2u);
+  EXPECT_TRUE(system_plan[0].steps.empty());
+  ASSERT_EQ(KindsOf(system_plan[1]), std::vector{StepKind::kCannotUndo});
+  EXPECT_EQ(system_plan[1].steps[0].reason, removal::Reason::kSystemFile);
+  EXPECT_EQ(system_plan[1].steps[0].path, "C:\\W\\S.DLL");
+
   // A log of an older writer, with no before-images: only an empty directory it made goes;
   // a file is left, and the reason says why.
   InstallLogContents old =

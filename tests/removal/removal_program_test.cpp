@@ -28,48 +28,20 @@ platform::SetupToolkit& Kit() { return platform::Toolkit(); }
 
 // ---- Running the program ----
 
-struct Finished {
-  DWORD exit_code;
-  std::string output;
-};
+using Finished = testing_support::FinishedProgram;
+using testing_support::WaitForEnd;
 
 // Starts instremove.exe with its output into a file; the process handle, to wait for.
 platform::UniqueKernelHandle Start(const std::string& arguments, const std::string& output_path,
                                    DWORD flags = 0, HANDLE* thread = nullptr) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  platform::UniqueFile out(CreateFileA(output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  EXPECT_TRUE(out) << output_path;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out.get();
-  startup.hStdError = out.get();
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  std::string line =
-      "\"" + testing_support::BuildOutputPath("bin/instremove.exe") + "\" " + arguments;
-  PROCESS_INFORMATION process{};
-  EXPECT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                             &startup, &process))
-      << line;
-  if (thread) {
-    *thread = process.hThread;
-  } else {
-    CloseHandle(process.hThread);
-  }
-  return platform::UniqueKernelHandle(process.hProcess);
-}
-
-Finished Finish(const platform::UniqueKernelHandle& process, const std::string& output_path) {
-  EXPECT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
-  DWORD code = 999;
-  GetExitCodeProcess(process.get(), &code);
-  return {code, ReadFileBytes(output_path)};
+  return testing_support::StartWithOutput(
+      "\"" + testing_support::BuildOutputPath("bin/instremove.exe") + "\" " + arguments,
+      output_path, flags, thread);
 }
 
 Finished RunRemoval(const std::string& arguments, const TempDirectory& scratch) {
   const std::string output = scratch / "instremove.out";
-  return Finish(Start(arguments, output), output);
+  return WaitForEnd(Start(arguments, output), output);
 }
 
 // ---- Snapshots ----
@@ -312,7 +284,7 @@ TEST(RollbackTest, WaitsForTheInstallerToEndFirst) {
   EXPECT_TRUE(FileExists(m.log)) << "nothing is touched while the installer runs";
   EXPECT_NE(m.Now(), before);
   ResumeThread(installer_thread.get());
-  Finished run = Finish(removal, out);
+  Finished run = WaitForEnd(removal, out);
   EXPECT_EQ(run.exit_code, 0u) << run.output;
   EXPECT_EQ(m.Now(), before);
 }
@@ -519,6 +491,33 @@ TEST(UninstallTest, AQuietRunRemovesWhatWasInstalledAndKeepsWhatWasThereBefore) 
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, installed.entry));
 }
 
+// The placed log lives in the directories the installation made; an uninstall and the
+// rollback of a hand-off that failed both remove them once the log has gone.
+TEST(UninstallTest, TheDirectoriesHoldingThePlacedLogGoAfterTheLog) {
+  for (const char* mode : {" -q", " -e 1 -f"}) {
+    SCOPED_TRACE(mode);
+    Machine m;
+    const Machine::State before = m.Now();
+    const std::string outer = m.app + "Tarn Ridge";
+    const std::string inner = outer + "\\Demo";
+    const std::string placed = inner + "\\UNINST.LOG";
+    ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+    Install("CreateDir", Quoted(outer), [&] { CreateDirectoryA(outer.c_str(), nullptr); });
+    Install("CreateDir", Quoted(inner), [&] { CreateDirectoryA(inner.c_str(), nullptr); });
+    Install("PrivateFile", Quoted(inner + "\\", "DEMO.EXE"),
+            [&] { WriteFileBytes(inner + "\\DEMO.EXE", "p"); });
+    ASSERT_TRUE(CopyFileA(m.log.c_str(), placed.c_str(), TRUE));
+    ASSERT_EQ(Kit().EnableLogging(placed), 0);
+    DeleteFileA(m.log.c_str());
+    ASSERT_EQ(Kit().DisableLogging(), 0);
+    ASSERT_EQ(Kit().DiscardBackups(), 0);
+
+    Finished run = RunRemoval("-n " + placed + mode, m.root);
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
+    EXPECT_EQ(m.Now().files, before.files) << run.output;
+  }
+}
+
 TEST(UninstallTest, WhatIsInUseIsReportedAndASecondRunFinishesWithoutLoweringCountsTwice) {
   Installed installed;
   const Machine& m = installed.m;
@@ -599,7 +598,7 @@ TEST(UninstallTest, ItAsksOnceAndNoRemovesNothingWhileYesAlsoAsksAboutAnUnusedSh
 
   platform::UniqueKernelHandle declined = Start("-n " + installed.placed, out);
   std::vector<std::string> asked = AnswerBoxes(declined, {IDNO});
-  Finished no = Finish(declined, out);
+  Finished no = WaitForEnd(declined, out);
   EXPECT_EQ(no.exit_code, 4u) << no.output;
   EXPECT_EQ(asked, std::vector<std::string>{
                        "Do you want to remove Quillora Rirovoz and all of its components?"});
@@ -608,7 +607,7 @@ TEST(UninstallTest, ItAsksOnceAndNoRemovesNothingWhileYesAlsoAsksAboutAnUnusedSh
 
   platform::UniqueKernelHandle agreed = Start("-n " + installed.placed, out);
   asked = AnswerBoxes(agreed, {IDYES, IDYES});
-  Finished yes = Finish(agreed, out);
+  Finished yes = WaitForEnd(agreed, out);
   EXPECT_EQ(yes.exit_code, 0u) << yes.output;
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_NE(asked[1].find("The shared file " + installed.new_shared + " is no longer used"),

@@ -10,8 +10,12 @@
 //   --copy FROM=TO    copy the file FROM to TO first, making TO's directory
 //   --answer ID       answer the next box with this button id (1 OK, 2 Cancel, 4 Retry, 6 Yes...)
 //   --observe yes     press nothing: the program answers its own boxes (an unattended run)
+//   --yes-to-all yes  answer every box that asks (has a Yes button) with Yes
 //   --print-file FILE once the program and every program it started have ended, print FILE
 //                     (such as the install log)
+//   --print-log FILE  print the temporary install log FILE, or, once a finished installation
+//                     has moved it, the logs its uninstall entries name (or the placed logs
+//                     written during the run)
 
 #include <windows.h>
 
@@ -141,6 +145,70 @@ void PrintFile(const std::string& path) {
   std::printf(last == '\n' ? "---\n" : "\n---\n");
 }
 
+// The logs that the uninstall entries' command lines name ("... -n <log> "), entry by entry.
+std::vector<std::string> RegisteredLogs() {
+  std::vector<std::string> logs;
+  HKEY uninstall = nullptr;
+  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                  &uninstall) != ERROR_SUCCESS)
+    return logs;
+  char name[MAX_PATH];
+  for (DWORD index = 0; RegEnumKeyA(uninstall, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
+    char line[2048] = {};
+    HKEY entry = nullptr;
+    if (RegOpenKeyA(uninstall, name, &entry) != ERROR_SUCCESS) continue;
+    DWORD type = 0;
+    DWORD length = sizeof line - 1;
+    bool read = RegQueryValueExA(entry, "UninstallString", nullptr, &type,
+                                 reinterpret_cast<BYTE*>(line), &length) == ERROR_SUCCESS;
+    RegCloseKey(entry);
+    if (!read) continue;
+    std::string command = line;
+    std::size_t start = command.find(" -n ");
+    if (start == std::string::npos) continue;
+    std::string log = command.substr(start + 4);
+    std::size_t next_option = log.find(" -");
+    if (next_option != std::string::npos) log.resize(next_option);
+    while (!log.empty() && log.back() == ' ') log.pop_back();
+    logs.push_back(log);
+  }
+  RegCloseKey(uninstall);
+  return logs;
+}
+
+// Placed logs written since the run began, in the directories below C:\ (a placed log that
+// no uninstall entry names: without the new shell its Remove icon names it).
+void FindPlacedLogs(const std::string& directory, int depth, const FILETIME& since,
+                    std::vector<std::string>& logs) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((directory + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (depth > 0 && lstrcmpiA(name.c_str(), "windows") != 0)
+        FindPlacedLogs(directory + name + "\\", depth - 1, since, logs);
+    } else if (name.size() == 10 && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE,
+                                                   name.c_str(), 7, "UNINST.", 7) == CSTR_EQUAL &&
+               CompareFileTime(&found.ftLastWriteTime, &since) >= 0) {
+      logs.push_back(directory + name);
+    }
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+}
+
+void PrintLog(const std::string& temporary_log, const FILETIME& run_began) {
+  if (GetFileAttributesA(temporary_log.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    PrintFile(temporary_log);
+    return;
+  }
+  std::vector<std::string> logs = RegisteredLogs();
+  if (logs.empty()) FindPlacedLogs("C:\\", 3, run_began, logs);
+  if (logs.empty()) PrintFile(temporary_log);  // says that it cannot be opened
+  for (const std::string& log : logs) PrintFile(log);
+}
+
 std::string Quoted(const std::string& argument) {
   if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
   return "\"" + argument + "\"";
@@ -151,7 +219,11 @@ std::string Quoted(const std::string& argument) {
 int main(int argc, char** argv) {
   std::deque<int> answers;
   std::vector<std::string> files_to_print;
+  std::string log_to_print;
+  FILETIME run_began;
+  GetSystemTimeAsFileTime(&run_began);
   bool observe = false;
+  bool yes_to_all = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string option = argv[i];
@@ -180,8 +252,12 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--observe") {
       observe = value == "yes";
+    } else if (option == "--yes-to-all") {
+      yes_to_all = value == "yes";
     } else if (option == "--print-file") {
       files_to_print.push_back(value);
+    } else if (option == "--print-log") {
+      log_to_print = value;
     } else if (option == "--answer") {
       answers.push_back(std::atoi(value.c_str()));
     } else {
@@ -239,6 +315,7 @@ int main(int argc, char** argv) {
     } else {
       int button = answers.empty() ? DefaultButtonOf(search.found) : answers.front();
       if (!answers.empty()) answers.pop_front();
+      if (yes_to_all && GetDlgItem(search.found, IDYES)) button = IDYES;
       std::printf("box: [%s] %s -> %d\n", OneLine(WindowText(search.found)).c_str(),
                   OneLine(MessageText(search.found)).c_str(), button);
       std::fflush(stdout);
@@ -252,6 +329,7 @@ int main(int argc, char** argv) {
   GetExitCodeProcess(process.hProcess, &exit_code);
   CloseHandle(process.hProcess);
   WaitForTheRestOfTheJob(job);
+  if (!log_to_print.empty()) PrintLog(log_to_print, run_began);
   for (const std::string& file : files_to_print) PrintFile(file);
   std::printf("exit code: %lu\n", exit_code);
   return static_cast<int>(exit_code);

@@ -116,6 +116,44 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+platform::UniqueKernelHandle StartWithOutput(const std::string& command_line,
+                                             const std::string& output_path, DWORD flags,
+                                             HANDLE* thread) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  platform::UniqueFile out(CreateFileA(output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(out) << output_path;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.get();
+  startup.hStdError = out.get();
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  std::string line = command_line;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                      &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << line;
+    return platform::UniqueKernelHandle();
+  }
+  if (thread) {
+    *thread = process.hThread;
+  } else {
+    CloseHandle(process.hThread);
+  }
+  return platform::UniqueKernelHandle(process.hProcess);
+}
+
+FinishedProgram WaitForEnd(const platform::UniqueKernelHandle& process,
+                           const std::string& output_path) {
+  FinishedProgram finished;
+  if (!process) return finished;
+  EXPECT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+  GetExitCodeProcess(process.get(), &finished.exit_code);
+  finished.output = ReadFileBytes(output_path);
+  return finished;
+}
+
 bool FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "installer/platform/stand_in.h"
+#include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
 
 struct Setup;
@@ -47,6 +48,20 @@ std::optional<std::string> ExtraDriveRoot(char letter);
 std::optional<std::string> ExtraDriveBacking(char letter);
 // Why the full-disk drive is only a plain directory here; empty when it is a real full disk.
 std::string FullDiskSkipReason();
+
+// A program of the build tree started with its output (standard output and error) into a
+// file: the process handle to wait for. CREATE_SUSPENDED in flags keeps its thread, which is
+// then handed back in *thread (else closed).
+platform::UniqueKernelHandle StartWithOutput(const std::string& command_line,
+                                             const std::string& output_path, DWORD flags = 0,
+                                             HANDLE* thread = nullptr);
+struct FinishedProgram {
+  DWORD exit_code = 999;
+  std::string output;
+};
+// Waits (up to two minutes) for a program started so, and reads what it wrote.
+FinishedProgram WaitForEnd(const platform::UniqueKernelHandle& process,
+                           const std::string& output_path);
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);

@@ -21,9 +21,11 @@ TEST_F(MainSequenceTest, GoodSetupListRunsToTheSuccessfulEnd) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Quillora Rirovoz Setup was completed successfully.");
   EXPECT_TRUE(started_.empty());
-  // Logging was enabled on the temporary log and stopped at the end.
-  std::string log = testing_support::ReadFileBytes(log_path_);
-  EXPECT_THAT(log, HasSubstr("ENABLE"));
+  // Logging was enabled on the temporary log, moved with it to the destination and stopped at
+  // the end.
+  EXPECT_FALSE(testing_support::FileExists(log_path_));
+  std::string log = testing_support::ReadFileBytes("C:\\Program Files\\Quillora\\UNINST.LOG");
+  EXPECT_THAT(log, HasSubstr("ENABLE\t" + log_path_));
   EXPECT_THAT(log, HasSubstr("DISABLE"));
 }
 
@@ -91,7 +93,7 @@ TEST_F(MainSequenceTest, DecliningToAbortCarriesTheFailedStepOutAgain) {
       });
   testing_support::ScriptedMessageBoxes boxes({IDCANCEL, IDNO});
   EXPECT_EQ(Run(), 6u);
-  EXPECT_EQ(enables, 2);
+  EXPECT_EQ(enables, 3) << "the failed one, the repeated one, the placed log's";
   EXPECT_TRUE(started_.empty());
 }
 

@@ -1,5 +1,31 @@
 add_installer_test(remote_server_value_test SOURCES remote_server_value_test.cpp
                    LIBS installer_core)
+
+# The product's registry files are read from the source tree: through drive Z: under Wine.
+add_installer_test(reg_file_test SOURCES reg_file_test.cpp LIBS installer_core)
+if(WIN32)
+  set(reg_file_source_tree "Z:${CMAKE_SOURCE_DIR}")
+else()
+  set(reg_file_source_tree "${CMAKE_SOURCE_DIR}")
+endif()
+target_compile_definitions(reg_file_test PRIVATE
+                           REG_FILE_TEST_SOURCE_TREE="${reg_file_source_tree}")
+
+# The registry file reader under libFuzzer (as the file-line parser: its sources compiled
+# again with the fuzzer's instrumentation). Excluded from a quick local run with ctest -LE fuzz.
+if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_executable(reg_file_fuzz reg_file_fuzz.cpp
+                 ${CMAKE_SOURCE_DIR}/installer/registration/reg_file.cpp
+                 ${CMAKE_SOURCE_DIR}/installer/setupinfo/path_text.cpp)
+  target_compile_options(reg_file_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -O2)
+  target_link_options(reg_file_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  add_test(NAME registration_reg_file_fuzz
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:reg_file_fuzz>
+                   -DCORPUS=${CMAKE_CURRENT_SOURCE_DIR}/reg_file_corpus
+                   -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/reg_file_fuzz_run -DSECONDS=30
+                   -P ${CMAKE_SOURCE_DIR}/tests/installer/setupinfo/run_fuzzer.cmake)
+  set_tests_properties(registration_reg_file_fuzz PROPERTIES TIMEOUT 180 LABELS fuzz)
+endif()
 if(WIN32)
   # A DLL and a program that really register themselves under HKEY_CLASSES_ROOT (and take it
   # back), built into fixtures/ of the build tree, where the whole-installation tests find
@@ -13,4 +39,6 @@ if(WIN32)
   add_installer_test(registration_test SOURCES registration_test.cpp
                      LIBS registry_test_support DEPENDS selfreg_server selfreg_app)
   add_installer_test(remote_server_test SOURCES remote_server_test.cpp LIBS installer test_support)
+  add_installer_test(reg_file_merge_test SOURCES reg_file_merge_test.cpp
+                     LIBS registry_test_support DEPENDS instremove)
 endif()

@@ -378,10 +378,14 @@ TEST_F(RealRegistrationTest, ServerProgramAndRegistryFileWriteTheirKeys) {
   RegisterDeferredFiles(setup_);
 
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_EQ(log_.Actions(), (std::vector<std::string>{
-                                Action("DllSelfRegister", dll, "committed"),
-                                Action("ExeSelfRegister", exe, "committed"),
-                            }));
+  const std::string merged_key = "HKEY_CURRENT_USER\\Software\\InstallerTest\\Merged";
+  EXPECT_EQ(log_.Actions(),
+            (std::vector<std::string>{
+                Action("DllSelfRegister", dll, "committed"),
+                Action("ExeSelfRegister", exe, "committed"),
+                "RegKey \"HKEY_CURRENT_USER\", \"Software\\InstallerTest\\Merged\" committed",
+                "RegValue \"" + merged_key + "\", \"Colour\" committed",
+            }));
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, selfreg_fixture::kServerInprocKey), dll);
   EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, selfreg_fixture::kServerProgIdClsidKey),
             selfreg_fixture::kServerClsid);
