@@ -212,6 +212,16 @@ void DeleteBackups(const platform::InstallLogContents& log, const std::string& l
   }
 }
 
+// A log named relative to the current directory, as a person may type it, compared by its
+// whole path.
+std::string FullPath(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full.data(), nullptr);
+  if (length == 0 || length >= MAX_PATH) return path;
+  full.resize(length);
+  return full;
+}
+
 // The placed log lives in the directory the installation made: that directory (and any
 // made above it) can only go once the log has gone.
 bool RemovesDirectoryHoldingLog(const UndoStep& step, const std::string& long_log_path) {
@@ -264,7 +274,7 @@ int Run(const RemovalOptions& options, const Output& output) {
     return kExitUnreadableLog;
   }
 
-  const std::string long_log_path = platform::toolkit::LongPathOrSame(options.log_path);
+  const std::string long_log_path = platform::toolkit::LongPathOrSame(FullPath(options.log_path));
   std::optional<UninstallEntry> entry = FindUninstallEntry(long_log_path);
   std::string title = entry && !entry->display_name.empty()
                           ? entry->display_name
@@ -329,7 +339,15 @@ int Run(const RemovalOptions& options, const Output& output) {
       }
     }
   }
-  for (const UndoStep& step : after_log) carry_out(step);
+  // Only once the log is gone: while it stays, they hold it, and a second run tries them.
+  if (GetFileAttributesA(options.log_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    for (const UndoStep& step : after_log) {
+      if (std::optional<Leftover> leftover = CarryOut(step, mode, may_remove)) {
+        // No log is left for a second run: what stays, stays for good.
+        kept.push_back(TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}}));
+      }
+    }
+  }
   const std::string kept_text =
       kept.empty() ? "" : TextOf(TextId::kKeptHeading) + "\r\n\r\n" + Join(kept);
   auto with_kept = [&](const std::string& text) {

@@ -8,7 +8,7 @@
 #include "installer/installlog/removal_command.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/setup_error.h"
-#include "installer/platform/windows_services.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/registry/registry.h"
 #include "installer/setupinfo/path_files.h"
 #include "installer/setupinfo/path_text.h"
@@ -74,9 +74,12 @@ bool RegisterUninstallEntry(Setup& setup, const std::string& command_line) {
   std::string display_name = UniqueDisplayName(setup, uninstall.get());
   registry::RegistryKey entry;
   bool made = registry::CreateRegistryKey(setup, uninstall.get(), entry_name, "", entry);
-  if (made && registry::SetRegistryString(setup, entry.get(), kDisplayNameValue, display_name,
-                                          false) &&
-      registry::SetRegistryString(setup, entry.get(), kUninstallStringValue, command_line, false))
+  // The command line first: it names the log, so a removal from that log finds the entry
+  // should the installer die before the display name is written.
+  if (made &&
+      registry::SetRegistryString(setup, entry.get(), kUninstallStringValue, command_line,
+                                  false) &&
+      registry::SetRegistryString(setup, entry.get(), kDisplayNameValue, display_name, false))
     return true;
   // A half-made entry would offer a removal that cannot work.
   if (made) {
@@ -123,13 +126,13 @@ void PlaceRemovalLog(Setup& setup) {
   // The placed log is a file like any other the installation makes: should the installer die
   // before the temporary log is gone, a removal from the temporary log takes it away too.
   NewLogAction(setup, kPrivateFile, ActionData(placed));
-  if (!CopyFileA(state.temporary_log_path.c_str(), placed.c_str(), TRUE)) {
-    // What a failed copy left; a name taken meanwhile is somebody else's file.
-    if (GetLastError() != ERROR_FILE_EXISTS) DeleteFileA(placed.c_str());
+  // A copy that cannot be logged on is a failed copy too: logging stays on the temporary log.
+  if (!CopyFileA(state.temporary_log_path.c_str(), placed.c_str(), TRUE) ||
+      platform::Toolkit().EnableLogging(placed) != 0) {
+    DeleteFileA(placed.c_str());
     AbortLogAction(setup);
     fail_to_copy();
   }
-  EnableInstallLog(setup, placed);
   CommitLogAction(setup);
   // The placed log is the whole journal from here on: should the registration fail, the
   // removal program started at the failed exit must read it, so that it also removes the

@@ -11,16 +11,10 @@ namespace {
 
 constexpr std::string_view kHeaders[] = {"REGEDIT4", "Windows Registry Editor Version 5.00"};
 
-struct HiveName {
-  std::string_view written;
-  std::string_view long_name;
-};
-constexpr HiveName kHives[] = {
-    {"HKEY_CLASSES_ROOT", "HKEY_CLASSES_ROOT"}, {"HKCR", "HKEY_CLASSES_ROOT"},
-    {"HKEY_CURRENT_USER", "HKEY_CURRENT_USER"}, {"HKCU", "HKEY_CURRENT_USER"},
-    {"HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE"}, {"HKLM", "HKEY_LOCAL_MACHINE"},
-    {"HKEY_USERS", "HKEY_USERS"},               {"HKU", "HKEY_USERS"},
-};
+// The registry editor merges nothing under a short name (HKCU, ...): such a key is refused
+// rather than logged as a change that never comes.
+constexpr std::string_view kHives[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                       "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 
 // Data of the typed forms ("dword:00000200", "hex:01,02", "hex(2):..."); a quoted text and
 // "-" are told apart before these are looked for.
@@ -39,7 +33,13 @@ bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
          setupinfo::SameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// The file's lines without their line ends (CR LF or LF), numbered from 1.
+struct Failure {
+  std::string reason;
+  std::size_t line = 0;  // when not the line of the key or value being read
+};
+
+// The file's lines without their line ends (CR LF or LF), numbered from 1. A carriage return
+// of its own ends a line for the registry editor but not here, so it is refused.
 class Lines {
  public:
   explicit Lines(std::string_view bytes) : rest_(bytes) {}
@@ -56,6 +56,8 @@ class Lines {
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number_;
+    if (line.find('\r') != std::string_view::npos)
+      throw Failure{"a carriage return stands without its line feed", number_};
     return true;
   }
   std::size_t number() const { return number_; }
@@ -64,10 +66,6 @@ class Lines {
   std::string_view rest_;
   bool finished_ = false;
   std::size_t number_ = 0;
-};
-
-struct Failure {
-  std::string reason;
 };
 
 // Reads a double-quoted text at the start of text, \\ and \" being its escapes; what follows
@@ -97,10 +95,11 @@ std::string ReadQuoted(std::string_view& text, bool keep_unknown_escapes) {
 }
 
 std::string LongHiveName(std::string_view written) {
-  for (const HiveName& hive : kHives)
-    if (setupinfo::SameIgnoringCase(written, hive.written)) return std::string(hive.long_name);
+  for (std::string_view hive : kHives)
+    if (setupinfo::SameIgnoringCase(written, hive)) return std::string(hive);
   throw Failure{"the key is not in a registry hive this setup knows: '" + std::string(written) +
-                "'"};
+                "' (write HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or "
+                "HKEY_USERS)"};
 }
 
 struct KeyLine {
@@ -126,6 +125,9 @@ KeyLine ReadKeyLine(std::string_view line) {
     if (path.empty() || path.front() == '\\' || path.back() == '\\' ||
         path.find("\\\\") != std::string_view::npos)
       throw Failure{"the key name '" + std::string(name) + "' has an empty part"};
+    // The install log quotes key names; one of its own would split where it should not.
+    if (path.find('"') != std::string_view::npos)
+      throw Failure{"the key name '" + std::string(name) + "' holds a double quote"};
     key_line.key.path = std::string(path);
   }
   return key_line;
@@ -156,7 +158,12 @@ std::string ReadValueLine(std::string_view line, bool& continues) {
   }
   if (!IsTypedData(data))
     throw Failure{"the value's data is not of a form the registry editor reads"};
-  continues = data.back() == '\\';
+  if (data.back() == '\\') {
+    // Only hex data goes on over lines; after any other the next line is a line of its own.
+    if (!StartsIgnoringCase(data, "hex"))
+      throw Failure{"only hex data may go on to the next line"};
+    continues = true;
+  }
   return name;
 }
 
@@ -171,7 +178,6 @@ class Reader {
 
   // Reads one line; true when the next line continues the data of this one's value.
   bool Line(std::string_view line) {
-    if (line.find('\0') != std::string_view::npos) throw Failure{"the line holds a NUL byte"};
     line = TrimBlanks(line);
     if (line.empty() || line.front() == ';') return false;
     if (line.front() == '[') {
@@ -227,16 +233,23 @@ std::variant<RegFileChanges, RegFileError> ParseRegFile(std::string_view bytes) 
     reader.Header(line);
     bool continued = false;
     while (lines.Next(line)) {
+      if (line.find('\0') != std::string_view::npos)
+        throw Failure{"the line holds a NUL byte", lines.number()};
       if (continued) {
-        // Hex data goes on while its lines end in a backslash.
-        continued = TrimBlanks(line).ends_with('\\');
+        // Hex data goes on while its lines end in a backslash. The registry editor passes over
+        // a blank line or a comment in between and reads the next line as more data, a key
+        // line too: what it would merge then is not what the file seems to say.
+        std::string_view data = TrimBlanks(line);
+        if (data.empty() || data.front() == ';')
+          throw Failure{"a blank line or a comment interrupts continued hex data"};
+        continued = data.ends_with('\\');
         continue;
       }
       line_start = lines.number();
       continued = reader.Line(line);
     }
   } catch (const Failure& failure) {
-    return RegFileError{line_start, failure.reason};
+    return RegFileError{failure.line ? failure.line : line_start, failure.reason};
   }
   return std::move(reader).Result();
 }

@@ -225,7 +225,9 @@ void MergeRegFile(Setup& setup, const std::string& path) {
     // Merged all the same, the file would change what the install log does not know of, and
     // neither a rollback nor an uninstall could take it back.
     EndUnregistered(setup,
-                    "The file '" + path + "' could not be registered because " + why_not + ".");
+                    "The file '" + path + "' could not be registered because " + why_not +
+                        ". The setup disks need correcting: please tell the supplier of this "
+                        "product.");
     return;
   }
   LogRegistryFileChanges(setup, path, *changes);

@@ -452,8 +452,10 @@ struct Installed {
             [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Settings", "Path", own); });
     Install("RegValue", Quoted(kTestKeyName, "Added"),
             [&] { SetString(HKEY_CURRENT_USER, kTestKey, "Added", "1"); });
+    EXPECT_EQ(Kit().NewAction("PrivateFile", Quoted(placed)), 0);
     EXPECT_TRUE(CopyFileA(m.log.c_str(), placed.c_str(), FALSE));
     EXPECT_EQ(Kit().EnableLogging(placed), 0);
+    EXPECT_EQ(Kit().CommitAction(), 0);
     DeleteFileA(m.log.c_str());
     SetString(HKEY_LOCAL_MACHINE, entry, "DisplayName", "Quillora Rirovoz");
     SetString(HKEY_LOCAL_MACHINE, entry, "UninstallString",
@@ -491,11 +493,16 @@ TEST(UninstallTest, AQuietRunRemovesWhatWasInstalledAndKeepsWhatWasThereBefore) 
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, installed.entry));
 }
 
-// The placed log lives in the directories the installation made; an uninstall and the
-// rollback of a hand-off that failed both remove them once the log has gone.
+// The placed log lives in the directories the installation made, and is on record as a file
+// the installation made; an uninstall and the rollback of a hand-off that failed both remove
+// them once the log has gone, also when a person names the log relative to where they are.
 TEST(UninstallTest, TheDirectoriesHoldingThePlacedLogGoAfterTheLog) {
-  for (const char* mode : {" -q", " -e 1 -f"}) {
-    SCOPED_TRACE(mode);
+  struct Case {
+    const char* mode;
+    bool relative;
+  };
+  for (const Case& c : {Case{" -q", false}, Case{" -e 1 -f", false}, Case{" -q", true}}) {
+    SCOPED_TRACE(std::string(c.mode) + (c.relative ? " relative" : ""));
     Machine m;
     const Machine::State before = m.Now();
     const std::string outer = m.app + "Tarn Ridge";
@@ -506,13 +513,20 @@ TEST(UninstallTest, TheDirectoriesHoldingThePlacedLogGoAfterTheLog) {
     Install("CreateDir", Quoted(inner), [&] { CreateDirectoryA(inner.c_str(), nullptr); });
     Install("PrivateFile", Quoted(inner + "\\", "DEMO.EXE"),
             [&] { WriteFileBytes(inner + "\\DEMO.EXE", "p"); });
+    ASSERT_EQ(Kit().NewAction("PrivateFile", Quoted(placed)), 0);
     ASSERT_TRUE(CopyFileA(m.log.c_str(), placed.c_str(), TRUE));
     ASSERT_EQ(Kit().EnableLogging(placed), 0);
+    ASSERT_EQ(Kit().CommitAction(), 0);
     DeleteFileA(m.log.c_str());
     ASSERT_EQ(Kit().DisableLogging(), 0);
     ASSERT_EQ(Kit().DiscardBackups(), 0);
 
-    Finished run = RunRemoval("-n " + placed + mode, m.root);
+    char here[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, here);
+    if (c.relative) SetCurrentDirectoryA(m.app.c_str());
+    Finished run =
+        RunRemoval("-n " + (c.relative ? "Tarn Ridge\\Demo\\UNINST.LOG" : placed) + c.mode, m.root);
+    SetCurrentDirectoryA(here);
     EXPECT_EQ(run.exit_code, 0u) << run.output;
     EXPECT_EQ(m.Now().files, before.files) << run.output;
   }

@@ -5,6 +5,7 @@
 // Prints the program's exit code last and exits with it.
 //
 // Usage: dialog_driver [--setup-lst FILE] [--create FILE]... [--answer ID]... -- PROGRAM [ARGS...]
+//        dialog_driver [options] --command-line LINE   (the program's whole command line, as is)
 //   --setup-lst FILE  copy FILE to the Windows directory as SETUP.LST first
 //   --create FILE     create FILE (empty) first, with its directory
 //   --copy FROM=TO    copy the file FROM to TO first, making TO's directory
@@ -19,6 +20,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -166,9 +168,18 @@ std::vector<std::string> RegisteredLogs() {
     std::string command = line;
     std::size_t start = command.find(" -n ");
     if (start == std::string::npos) continue;
+    // The log's path runs to the next option (a blank, "-" or "/", a letter, a blank or the
+    // end), as the removal program reads it; a "-" inside a name is no option.
     std::string log = command.substr(start + 4);
-    std::size_t next_option = log.find(" -");
-    if (next_option != std::string::npos) log.resize(next_option);
+    for (std::size_t at = 0; at + 2 < log.size(); ++at) {
+      bool option = log[at] == ' ' && (log[at + 1] == '-' || log[at + 1] == '/') &&
+                    std::isalpha(static_cast<unsigned char>(log[at + 2])) &&
+                    (at + 3 == log.size() || log[at + 3] == ' ');
+      if (option) {
+        log.resize(at);
+        break;
+      }
+    }
     while (!log.empty() && log.back() == ' ') log.pop_back();
     logs.push_back(log);
   }
@@ -224,6 +235,7 @@ int main(int argc, char** argv) {
   GetSystemTimeAsFileTime(&run_began);
   bool observe = false;
   bool yes_to_all = false;
+  std::string command_line;
   int i = 1;
   for (; i < argc; ++i) {
     std::string option = argv[i];
@@ -252,6 +264,8 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--observe") {
       observe = value == "yes";
+    } else if (option == "--command-line") {
+      command_line = value;
     } else if (option == "--yes-to-all") {
       yes_to_all = value == "yes";
     } else if (option == "--print-file") {
@@ -265,17 +279,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (i + 1 >= argc) {
-    std::fprintf(stderr, "usage: dialog_driver [options] -- PROGRAM [ARGS...]\n");
-    return 2;
+  if (command_line.empty()) {
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "usage: dialog_driver [options] -- PROGRAM [ARGS...]\n");
+      return 2;
+    }
+    // The program's own arguments are passed as given after its name, without quoting them
+    // again, so that a test can hand it exactly the command line it wants to check.
+    command_line = Quoted(argv[i + 1]);
+    for (int a = i + 2; a < argc; ++a) command_line += std::string(" ") + argv[a];
   }
-  // The program's own arguments are passed as given after its name, without quoting them
-  // again, so that a test can hand it exactly the command line it wants to check.
-  std::string program = Quoted(argv[i + 1]);
-  std::string arguments;
-  for (int a = i + 2; a < argc; ++a) arguments += std::string(" ") + argv[a];
-  std::vector<char> line(program.begin(), program.end());
-  line.insert(line.end(), arguments.begin(), arguments.end());
+  std::vector<char> line(command_line.begin(), command_line.end());
   line.push_back('\0');
 
   // The program runs in a job, so that the programs it starts (the removal program, which
@@ -286,7 +300,7 @@ int main(int argc, char** argv) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                       nullptr, &startup, &process)) {
-    std::fprintf(stderr, "dialog_driver: cannot start %s (error %lu)\n", argv[i + 1], GetLastError());
+    std::fprintf(stderr, "dialog_driver: cannot start %s (error %lu)\n", command_line.c_str(), GetLastError());
     return 2;
   }
   if (job) AssignProcessToJobObject(job, process.hProcess);

@@ -36,8 +36,7 @@ constexpr char kProductKey[] = "SOFTWARE\\Tarn Ridge\\Quillora Rirovoz\\4.0";
 constexpr char kUserKey[] = "Software\\Tarn Ridge";
 
 // Writes a key the machine had before, a value it changes, one it deletes, a default value it
-// adds, a key below a key that was not there, a class key, and deletes a whole key. Long hive
-// names only: Wine's registry editor does not know the short ones in a file.
+// adds, a key below a key that was not there, a class key, and deletes a whole key.
 constexpr char kRegistryFile[] =
     "REGEDIT4\r\n"
     "\r\n"
@@ -239,14 +238,15 @@ TEST_F(RegFileMergeTest, AFileThatCannotBeReadEndsTheInstallationUnmergedAndUnlo
     std::string why;  // the end of the message, after "because "
   };
   const std::vector<BadFile> cases{
-      {"Tarn Ridge settings\r\n[HKCU\\Software\\Tarn Ridge]\r\n",
+      {"Tarn Ridge settings\r\n[HKEY_CURRENT_USER\\Software\\Tarn Ridge]\r\n",
        "line 1 of it cannot be read: this is not a registry file: its first line is neither "
        "\"REGEDIT4\" nor \"Windows Registry Editor Version 5.00\"."},
       // Keys before the fault are not logged either: the file is read to its end first.
-      {"REGEDIT4\r\n[HKCU\\Software\\Tarn Ridge]\r\n\"Colour\"=\"slate grey\"\r\n"
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Tarn Ridge]\r\n\"Colour\"=\"slate grey\"\r\n"
        "[HKEY_CURRENT_CONFIG\\Software]\r\n",
        "line 4 of it cannot be read: the key is not in a registry hive this setup knows: "
-       "'HKEY_CURRENT_CONFIG'."},
+       "'HKEY_CURRENT_CONFIG' (write HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or "
+       "HKEY_USERS)."},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.why);
@@ -265,7 +265,9 @@ TEST_F(RegFileMergeTest, AFileThatCannotBeReadEndsTheInstallationUnmergedAndUnlo
 
     ASSERT_FALSE(boxes.shown().empty());
     const testing_support::ShownMessageBox& box = boxes.shown()[0];
-    EXPECT_EQ(box.text, "The file '" + path + "' could not be registered because " + c.why);
+    EXPECT_EQ(box.text, "The file '" + path + "' could not be registered because " + c.why +
+                            " The setup disks need correcting: please tell the supplier of "
+                            "this product.");
     EXPECT_EQ(box.title, setup_.driver.setup_title);
     EXPECT_EQ(box.flags & 0xFFF, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_TRUE(commands.empty());

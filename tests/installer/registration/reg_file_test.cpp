@@ -50,31 +50,32 @@ TEST(ParseRegFileTest, ReadsKeysAndValueNamesAsTheRegistryEditorWould) {
        "REGEDIT4\r\n\r\n; Tarn Ridge\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarn Ridge]\r\n"
        "\"Templates\"=\"Templates\"\r\n@=\"Tarn\"\r\n",
        {"HKEY_LOCAL_MACHINE|SOFTWARE\\Tarn Ridge|Templates,(default)"}},
-      {"LF, the later header, short and lower-case hive names",
-       "Windows Registry Editor Version 5.00\n[HKCR\\.trd]\n[HKCU\\Software]\n[HKLM\\A]\n"
-       "[HKU\\.DEFAULT]\n[hkey_users\\S-1]\n[HKEY_CURRENT_USER]\n\"AtTheHive\"=dword:1\n",
+      {"LF, the later header, every hive, a lower-case hive name",
+       "Windows Registry Editor Version 5.00\n[HKEY_CLASSES_ROOT\\.trd]\n"
+       "[HKEY_CURRENT_USER\\Software]\n[HKEY_LOCAL_MACHINE\\A]\n[HKEY_USERS\\.DEFAULT]\n"
+       "[hkey_users\\S-1]\n[HKEY_CURRENT_USER]\n\"AtTheHive\"=dword:1\n",
        {"HKEY_CLASSES_ROOT|.trd|", "HKEY_CURRENT_USER|Software|", "HKEY_LOCAL_MACHINE|A|",
         "HKEY_USERS|.DEFAULT|", "HKEY_USERS|S-1|", "HKEY_CURRENT_USER||AtTheHive"}},
       {"escapes in names; a quoted text ending in a backslash does not continue",
-       "REGEDIT4\r\n[HKCU\\T]\r\n\"C:\\\\Tarn \\\"Q\\\"\"=\"C:\\\\\"\r\n\"Next\"=\"a\\\\b\\n\"\r\n"
+       "REGEDIT4\r\n[HKEY_CURRENT_USER\\T]\r\n\"C:\\\\Tarn \\\"Q\\\"\"=\"C:\\\\\"\r\n\"Next\"=\"a\\\\b\\n\"\r\n"
        "\"@\"=\"not the default\"\r\n",
        {"HKEY_CURRENT_USER|T|C:\\Tarn \"Q\",Next,@"}},
       {"hex data continued over lines; deleted values count",
-       "REGEDIT4\r\n[HKCU\\T]\r\n\"Bin\"=hex:01,02,\\\r\n  03,04,\\\r\n  05\r\n"
+       "REGEDIT4\r\n[HKEY_CURRENT_USER\\T]\r\n\"Bin\"=hex:01,02,\\\r\n  03,04,\\\r\n  05\r\n"
        "\"Gone\"=-\r\n\"Expand\"=hex(2):41,00\r\n",
        {"HKEY_CURRENT_USER|T|Bin,Gone,Expand"}},
       {"a key named again, in any case, adds to the first; names once each",
-       "REGEDIT4\n[HKCU\\Software\\Tarn]\n\"A\"=\"1\"\n[HKLM\\B]\n"
+       "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Tarn]\n\"A\"=\"1\"\n[HKEY_LOCAL_MACHINE\\B]\n"
        "[hkey_current_user\\SOFTWARE\\tarn]\n"
        "\"a\"=\"2\"\n\"B\"=\"3\"\n@=\"4\"\n@=-\n",
        {"HKEY_CURRENT_USER|Software\\Tarn|A,B,(default)", "HKEY_LOCAL_MACHINE|B|"}},
       {"key deletions are listed apart from the keys written",
-       "REGEDIT4\n[-HKCU\\Software\\Old]\n[HKCU\\Software\\New]\n\"V\"=-\n"
+       "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\Old]\n[HKEY_CURRENT_USER\\Software\\New]\n\"V\"=-\n"
        "[-HKEY_CLASSES_ROOT\\.old]\n",
        {"HKEY_CURRENT_USER|Software\\New|V"},
        {"HKEY_CURRENT_USER\\Software\\Old", "HKEY_CLASSES_ROOT\\.old"}},
       {"blanks and tabs around lines and '=', no line end at the end",
-       "REGEDIT4  \r\n  [HKCU\\T]\t\r\n\t\"A\" = \"x\" \r\n  @ =dword:00000002\r\n  ; indented",
+       "REGEDIT4  \r\n  [HKEY_CURRENT_USER\\T]\t\r\n\t\"A\" = \"x\" \r\n  @ =dword:00000002\r\n  ; indented",
        {"HKEY_CURRENT_USER|T|A,(default)"}},
       {"a header alone", "REGEDIT4", {}},
   };
@@ -94,30 +95,41 @@ TEST(ParseRegFileTest, RefusesWhatItCannotAccountForAndSaysWhere) {
   };
   const std::vector<ErrorCase> cases{
       {"", 1, "not a registry file"},
-      {"REGEDIT5\r\n[HKCU\\T]\r\n", 1, "not a registry file"},
-      {"[HKCU\\T]\r\n\"A\"=\"x\"\r\n", 1, "not a registry file"},
+      {"REGEDIT5\r\n[HKEY_CURRENT_USER\\T]\r\n", 1, "not a registry file"},
+      {"[HKEY_CURRENT_USER\\T]\r\n\"A\"=\"x\"\r\n", 1, "not a registry file"},
       {"\xFF\xFEW\0i\0n\0"s, 1, "not a registry file"},
-      {"REGEDIT4\r\n\r\n\"A\"=\"x\"\r\n[HKCU\\T]\r\n", 3, "before any key"},
-      {"REGEDIT4\n[HKCU\\T]\n[-HKCU\\T\\Old]\n@=\"x\"\n", 4, "after a key deletion"},
+      {"REGEDIT4\r\n\r\n\"A\"=\"x\"\r\n[HKEY_CURRENT_USER\\T]\r\n", 3, "before any key"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n[-HKEY_CURRENT_USER\\T\\Old]\n@=\"x\"\n", 4, "after a key deletion"},
       {"REGEDIT4\n[HKEY_CURRENT_CONFIG\\Software]\n", 2, "'HKEY_CURRENT_CONFIG'"},
       {"REGEDIT4\n[-HKDD\\X]\n", 2, "'HKDD'"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n[HKCU\\Software]\n", 3, "'HKCU' (write HKEY_"},
       {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\n", 2, "end with ']'"},
-      {"REGEDIT4\n[HKCU\\T] x\n", 2, "end with ']'"},
-      {"REGEDIT4\n[HKCU\\A\\\\B]\n", 2, "empty part"},
-      {"REGEDIT4\n[HKCU\\A\\]\n", 2, "empty part"},
-      {"REGEDIT4\n[HKCU\\]\n", 2, "empty part"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\\nB\"=\"x\"\n", 3, "unknown escape \\n"},
-      {"REGEDIT4\n[HKCU\\T]\n\"Abc=1\n", 3, "double quote is missing"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\"=\"x\n", 3, "double quote is missing"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\"=\"x\" y\n", 3, "more after"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\" \"x\"\n", 3, "'=' is missing"},
-      {"REGEDIT4\n[HKCU\\T]\n@\n", 3, "'=' is missing"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\"=12\n", 3, "not of a form"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\"=\n", 3, "not of a form"},
-      {"REGEDIT4\n[HKCU\\T]\nTarn=1\n", 3, "not understood"},
-      {"REGEDIT4\n[HKCU\\T]\n\"A\0B\"=\"x\"\n"s, 3, "NUL"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T] x\n", 2, "end with ']'"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\A\\\\B]\n", 2, "empty part"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\A\\]\n", 2, "empty part"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\]\n", 2, "empty part"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\\nB\"=\"x\"\n", 3, "unknown escape \\n"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"Abc=1\n", 3, "double quote is missing"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\"=\"x\n", 3, "double quote is missing"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\"=\"x\" y\n", 3, "more after"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\" \"x\"\n", 3, "'=' is missing"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n@\n", 3, "'=' is missing"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\"=12\n", 3, "not of a form"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\"=\n", 3, "not of a form"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\nTarn=1\n", 3, "not understood"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"A\0B\"=\"x\"\n"s, 3, "NUL"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"B\"=hex:01,\\\n 02\0,\\\n"s, 4, "NUL"},
+      // What the registry editor would read otherwise than the file seems to say.
+      {"REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r[HKEY_CURRENT_USER\\B]\r\n", 2,
+       "carriage return"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"D\"=dword:00000001\\\n[HKEY_CURRENT_USER\\B]\n", 3,
+       "only hex data"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"B\"=hex:01,\\\n\n[HKEY_CURRENT_USER\\B]\n", 3,
+       "interrupts"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"B\"=hex:01,\\\n; note\n 02\n", 3, "interrupts"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\A\", \"B]\n", 2, "double quote"},
       // Lines are counted through continued data.
-      {"REGEDIT4\n[HKCU\\T]\n\"B\"=hex:01,\\\n 02,\\\n 03\nbad\n", 6, "not understood"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\T]\n\"B\"=hex:01,\\\n 02,\\\n 03\nbad\n", 6, "not understood"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.bytes);
