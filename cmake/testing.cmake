@@ -47,3 +47,26 @@ function(add_installer_test name)
     PROPERTIES TIMEOUT 300
     TEST_PREFIX "${name}.")
 endfunction()
+
+# add_fuzz_test(TARGET TEST NAME SOURCES ... CORPUS DIR SECONDS N)
+#
+# A parser under libFuzzer (native clang build only), run for N seconds by every test run on a
+# copy of its committed corpus (cmake/run_fuzzer.cmake). Its sources are compiled again here
+# so that they carry the fuzzer's coverage instrumentation, optimised even in the Debug build:
+# the fuzzer then tries many more inputs in its time. Excluded from a quick local run with
+# ctest -LE fuzz.
+function(add_fuzz_test target)
+  cmake_parse_arguments(FUZZ "" "TEST;CORPUS;SECONDS" "SOURCES" ${ARGN})
+  if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  add_executable(${target} ${FUZZ_SOURCES})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -O2)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  add_test(NAME ${FUZZ_TEST}
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${target}> -DCORPUS=${FUZZ_CORPUS}
+                   -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/${target}_run -DSECONDS=${FUZZ_SECONDS}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/run_fuzzer.cmake)
+  math(EXPR timeout "${FUZZ_SECONDS} * 3 + 60")
+  set_tests_properties(${FUZZ_TEST} PROPERTIES TIMEOUT ${timeout} LABELS fuzz)
+endfunction()

@@ -11,21 +11,11 @@ endif()
 target_compile_definitions(reg_file_test PRIVATE
                            REG_FILE_TEST_SOURCE_TREE="${reg_file_source_tree}")
 
-# The registry file reader under libFuzzer (as the file-line parser: its sources compiled
-# again with the fuzzer's instrumentation). Excluded from a quick local run with ctest -LE fuzz.
-if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_executable(reg_file_fuzz reg_file_fuzz.cpp
-                 ${CMAKE_SOURCE_DIR}/installer/registration/reg_file.cpp
-                 ${CMAKE_SOURCE_DIR}/installer/setupinfo/path_text.cpp)
-  target_compile_options(reg_file_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -O2)
-  target_link_options(reg_file_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  add_test(NAME registration_reg_file_fuzz
-           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:reg_file_fuzz>
-                   -DCORPUS=${CMAKE_CURRENT_SOURCE_DIR}/reg_file_corpus
-                   -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/reg_file_fuzz_run -DSECONDS=30
-                   -P ${CMAKE_SOURCE_DIR}/tests/installer/setupinfo/run_fuzzer.cmake)
-  set_tests_properties(registration_reg_file_fuzz PROPERTIES TIMEOUT 180 LABELS fuzz)
-endif()
+# The registry file reader under libFuzzer, for half a minute.
+add_fuzz_test(reg_file_fuzz TEST registration_reg_file_fuzz
+              SOURCES reg_file_fuzz.cpp ${CMAKE_SOURCE_DIR}/installer/registration/reg_file.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/setupinfo/path_text.cpp
+              CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/reg_file_corpus SECONDS 30)
 if(WIN32)
   # A DLL and a program that really register themselves under HKEY_CLASSES_ROOT (and take it
   # back), built into fixtures/ of the build tree, where the whole-installation tests find
