@@ -20,6 +20,7 @@
 #include "firststage/setup_texts.h"
 #include "installer/driver/command_line.h"
 #include "installer/driver/unattended_run.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
 #include "installer/setupinfo/path_text.h"
@@ -130,13 +131,6 @@ std::string TemporaryDirectory() {
   std::string directory = length > 0 && length < sizeof buffer ? buffer : "";
   setupinfo::AddPathSeparator(directory);
   return directory;
-}
-
-std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH + 1] = {};
-  char* name = nullptr;
-  DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, &name);
-  return length > 0 && length < sizeof buffer ? std::string(buffer) : path;
 }
 
 std::optional<FileStamp> StampOf(const std::string& path) {
@@ -332,8 +326,11 @@ int RunFirstStage() {
     if (!IsWindowsNT()) Fail(kExitNotWindowsNT, kNotWindowsNTText, {});
     if (!options) Fail(kExitBadCommandLine, kUsageText, {{"|1", arguments}});
     unattended = options->mode == FirstStageOptions::Mode::kReplay;
-    if (!options->response_file.empty()) options->response_file = FullPath(options->response_file);
-    if (!options->transcript_file.empty()) options->transcript_file = FullPath(options->transcript_file);
+    using platform::toolkit::FullPathOrSame;
+    if (!options->response_file.empty())
+      options->response_file = FullPathOrSame(options->response_file);
+    if (!options->transcript_file.empty())
+      options->transcript_file = FullPathOrSame(options->transcript_file);
     return FirstStage(*options).Run();
   } catch (const Failure& failure) {
     ShowFailure(failure.text, unattended);

@@ -10,6 +10,7 @@
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
+#include "installer/registry/registry_text.h"
 #include "installer/setupinfo/path_text.h"
 #include "removal/removal_command_line.h"
 #include "removal/removal_plan.h"
@@ -23,7 +24,6 @@ using platform::UniqueFile;
 using platform::UniqueRegKey;
 
 constexpr DWORD kLargestLog = 64u * 1024u * 1024u;
-constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // Texts for the person running the program: into the standard output when the program was
 // given one (a console, a pipe or a file), else in a message box unless the run is quiet.
@@ -156,7 +156,8 @@ std::string StringValue(HKEY key, const char* name) {
 
 std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_path) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, 0, KEY_READ, &opened) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   UniqueRegKey uninstall(opened);
@@ -178,7 +179,8 @@ std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_pat
 
 std::optional<std::string> DeleteUninstallEntry(const UninstallEntry& entry) {
   LONG result =
-      RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + "\\" + entry.name).c_str());
+      RegDeleteKeyA(HKEY_LOCAL_MACHINE,
+                    (std::string(registry::kUninstallKey) + "\\" + entry.name).c_str());
   if (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND) return std::nullopt;
   return platform::SystemErrorText(static_cast<DWORD>(result));
 }
@@ -210,16 +212,6 @@ void DeleteBackups(const platform::InstallLogContents& log, const std::string& l
     }
     RemoveDirectoryA(folder.c_str());
   }
-}
-
-// A log named relative to the current directory, as a person may type it, compared by its
-// whole path.
-std::string FullPath(const std::string& path) {
-  std::string full(MAX_PATH, '\0');
-  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full.data(), nullptr);
-  if (length == 0 || length >= MAX_PATH) return path;
-  full.resize(length);
-  return full;
 }
 
 // The placed log lives in the directory the installation made: that directory (and any
@@ -274,7 +266,10 @@ int Run(const RemovalOptions& options, const Output& output) {
     return kExitUnreadableLog;
   }
 
-  const std::string long_log_path = platform::toolkit::LongPathOrSame(FullPath(options.log_path));
+  // A log named relative to the current directory, as a person may type it, is compared by
+  // its whole path.
+  const std::string long_log_path =
+      platform::toolkit::LongPathOrSame(platform::toolkit::FullPathOrSame(options.log_path));
   std::optional<UninstallEntry> entry = FindUninstallEntry(long_log_path);
   std::string title = entry && !entry->display_name.empty()
                           ? entry->display_name

@@ -7,6 +7,7 @@
 #include "installer/driver/setup.h"
 #include "installer/installlog/install_log.h"
 #include "installer/installlog/removal_command.h"
+#include "installer/messages/box_styles.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
@@ -27,7 +28,6 @@ constexpr int kCompleted = 417;
 constexpr int kNotCompleted = 418;
 constexpr int kCannotStartRemoval = 2013;
 constexpr int kStartingRemoval = 2014;
-constexpr UINT kYesNoQuestionSecondDefault = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;  // 292
 
 // Every failure inside the exit routine is ignored and the next step runs.
 template <typename Step>
@@ -43,7 +43,7 @@ bool ConfirmLeaving(Setup& setup, int code) {
   const std::string& twice = setup.messages.two_line_feeds;
   if (code == kExitUserQuit)
     return messages::ShowLoggedWarning(setup, messages::LoadMessage(kExitConfirmation),
-                                       kYesNoQuestionSecondDefault,
+                                       messages::kYesNoQuestionSecondDefault,
                                        setup.driver.setup_title) != IDNO;
   if (code == kExitAbort)
     return messages::ShowLoggedWarning(
@@ -51,7 +51,7 @@ bool ConfirmLeaving(Setup& setup, int code) {
                messages::LoadMessage(kNotComplete) + twice +
                    messages::LoadMessage(kNotCorrectlyInstalled) + twice +
                    messages::LoadMessage(kQuitThisSetup),
-               kYesNoQuestionSecondDefault, setup.messages.message_title) != IDNO;
+               messages::kYesNoQuestionSecondDefault, setup.messages.message_title) != IDNO;
   return true;
 }
 

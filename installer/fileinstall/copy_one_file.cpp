@@ -17,6 +17,7 @@
 #include "installer/fileinstall/directories.h"
 #include "installer/fileinstall/shared_files.h"
 #include "installer/installlog/install_log.h"
+#include "installer/messages/box_styles.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/win_handles.h"
@@ -32,7 +33,6 @@ constexpr int kIgnoreCopyError = 446;
 constexpr int kOutOfSpaceText = 434;
 constexpr int kCannotRenameTemporaryText = 440;
 constexpr int kNewFileCopied = 2001;
-constexpr UINT kYesNoQuestionSecondDefault = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;  // 292
 constexpr UINT kTemporaryNameLength = 255;
 
 enum class Attempt { kTryAgain, kInstalled, kFailed, kSourceOlder };
@@ -202,7 +202,7 @@ class VersionInstall {
     warned = true;
     int answer = messages::ShowLoggedMessage(
         setup_, text + twice + messages::LoadMessage(kIgnoreCopyError),
-        static_cast<int>(kYesNoQuestionSecondDefault), setup_.driver.setup_title);
+        messages::kYesNoQuestionSecondDefault, setup_.driver.setup_title);
     return answer == IDYES ? Attempt::kFailed : Attempt::kTryAgain;
   }
 

@@ -3,6 +3,7 @@
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
 #include "installer/installlog/install_log.h"
+#include "installer/messages/box_styles.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/win_handles.h"
@@ -13,7 +14,7 @@
 namespace fileinstall {
 
 Choice AskAbortRetryIgnore(Setup& setup, const std::string& text, const std::string& title) {
-  int answer = messages::ShowLoggedMessage(setup, text, kAbortRetryIgnoreBox, title);
+  int answer = messages::ShowLoggedMessage(setup, text, messages::kAbortRetryIgnoreBox, title);
   if (answer == IDIGNORE) return Choice::kIgnore;
   if (answer != IDRETRY) driver::QuitSetup(setup, setup.copy_form, driver::kExitAbort);
   return Choice::kTryAgain;

@@ -11,9 +11,6 @@ struct Setup;
 
 namespace fileinstall {
 
-// Abort, Retry and Ignore; exclamation; the second button the default (306).
-inline constexpr int kAbortRetryIgnoreBox = MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
-
 // Messages that more than one step shows or notes.
 inline constexpr int kCouldNotOpenFile = 403;
 inline constexpr int kAlreadyUpToDate = 2000;

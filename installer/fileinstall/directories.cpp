@@ -6,33 +6,19 @@
 #include "installer/driver/setup.h"
 #include "installer/fileinstall/directory_levels.h"
 #include "installer/installlog/install_log.h"
+#include "installer/messages/box_styles.h"
 #include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/setupinfo/path_text.h"
 
 namespace fileinstall {
 namespace {
 
 constexpr int kCouldNotCreateDirectory = 407;
-constexpr UINT kAbortRetryIgnoreBox = MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
-constexpr UINT kRetryCancelBox = MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr char kCannotCreateQuietly[] =
     "Error While Attempting to Create Directories on Destination Drive.";
 constexpr char kCreateByHand[] = "Try to create the following directory manualy after installation:";
-
-// The full form of the path, so that a relative path is made where it points and every
-// logged level is a full path that the removal program can find; the path as it is when
-// Windows cannot give one.
-std::string FullPathOf(const std::string& path) {
-  DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::string buffer(needed, '\0');
-  char* name_part = nullptr;
-  DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), &name_part);
-  if (length == 0 || length >= needed) return path;
-  buffer.resize(length);
-  return buffer;
-}
 
 std::string WithSeparator(const std::string& path) {
   std::string directory = path;
@@ -41,7 +27,9 @@ std::string WithSeparator(const std::string& path) {
 }
 
 DirectoryLevels LevelsOf(const std::string& path) {
-  return DirectoryLevelsOf(FullPathOf(WithSeparator(path)));
+  // The full form, so that a relative path is made where it points and every logged level is
+  // a full path that the removal program can find.
+  return DirectoryLevelsOf(platform::toolkit::FullPathOrSame(WithSeparator(path)));
 }
 
 bool IsDirectory(const std::string& path) {
@@ -67,7 +55,7 @@ bool EnsureDirectoryPath(Setup& setup, const std::string& path, bool offer_ignor
   while (!CreateDirectoryLogged(setup, path)) {
     int answer = messages::ShowLoggedMessage(
         setup, messages::LoadMessage(kCouldNotCreateDirectory) + setup.messages.line_feed + path,
-        static_cast<int>(offer_ignore ? kAbortRetryIgnoreBox : kRetryCancelBox),
+        offer_ignore ? messages::kAbortRetryIgnoreBox : messages::kRetryCancelBox,
         setup.messages.message_title);
     if (answer == IDRETRY) continue;
     if (answer == IDIGNORE && offer_ignore) return false;

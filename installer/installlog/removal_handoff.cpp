@@ -26,7 +26,6 @@ constexpr char kEntryPrefix[] = "UNINST #";
 constexpr char kDisplayNameValue[] = "DisplayName";
 constexpr char kUninstallStringValue[] = "UninstallString";
 
-std::string UninstallKeyPath() { return registry::CurrentVersionKey() + "\\Uninstall"; }
 
 // "UNINST.LOG" when it is free, else the first free "UNINST.000" to "UNINST.999"; empty when
 // every name is taken.
@@ -63,7 +62,8 @@ std::string UniqueDisplayName(Setup& setup, HKEY uninstall_key) {
 
 bool RegisterUninstallEntry(Setup& setup, const std::string& command_line) {
   registry::RegistryKey uninstall;
-  if (!registry::CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, UninstallKeyPath(), "", uninstall))
+  if (!registry::CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, registry::kUninstallKey, "",
+                                   uninstall))
     return false;
   std::string entry_name;
   for (int n = 1;; ++n) {

@@ -106,6 +106,9 @@ long CurrentDriveFreeSpace();
 long LongPathName(const std::string& path, char* buffer, long size);
 // The long form of an existing path; the path as it is when it has none.
 std::string LongPathOrSame(const std::string& path);
+// The full form of a path (relative to the current directory and drive, "." and ".." gone);
+// the path as it is when Windows cannot give one.
+std::string FullPathOrSame(const std::string& path);
 void CopyBlock(void* destination, const void* source, long count);
 }  // namespace toolkit
 

@@ -93,4 +93,15 @@ std::string LongPathOrSame(const std::string& path) {
   return buffer;
 }
 
+std::string FullPathOrSame(const std::string& path) {
+  DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::string buffer(needed, '\0');
+  char* name_part = nullptr;
+  DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), &name_part);
+  if (length == 0 || length >= needed) return path;
+  buffer.resize(length);
+  return buffer;
+}
+
 }  // namespace platform::toolkit

@@ -25,6 +25,9 @@ inline constexpr KeyHandle kUsers = HiveHandle(INT32_MIN + 3);
 // The key below HKEY_LOCAL_MACHINE where Windows keeps its own settings.
 inline constexpr char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 std::string CurrentVersionKey();
+// Below it, the system's list of removable programs: one subkey per uninstall entry.
+inline constexpr char kUninstallKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 struct OpenKey {
   KeyHandle handle = 0;

@@ -20,11 +20,14 @@
 
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "installer/registry/registry_text.h"
+#include "removal/removal_command_line.h"
 
 namespace {
 
@@ -151,8 +154,7 @@ void PrintFile(const std::string& path) {
 std::vector<std::string> RegisteredLogs() {
   std::vector<std::string> logs;
   HKEY uninstall = nullptr;
-  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                  &uninstall) != ERROR_SUCCESS)
+  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, &uninstall) != ERROR_SUCCESS)
     return logs;
   char name[MAX_PATH];
   for (DWORD index = 0; RegEnumKeyA(uninstall, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
@@ -165,23 +167,10 @@ std::vector<std::string> RegisteredLogs() {
                                  reinterpret_cast<BYTE*>(line), &length) == ERROR_SUCCESS;
     RegCloseKey(entry);
     if (!read) continue;
-    std::string command = line;
-    std::size_t start = command.find(" -n ");
-    if (start == std::string::npos) continue;
-    // The log's path runs to the next option (a blank, "-" or "/", a letter, a blank or the
-    // end), as the removal program reads it; a "-" inside a name is no option.
-    std::string log = command.substr(start + 4);
-    for (std::size_t at = 0; at + 2 < log.size(); ++at) {
-      bool option = log[at] == ' ' && (log[at + 1] == '-' || log[at + 1] == '/') &&
-                    std::isalpha(static_cast<unsigned char>(log[at + 2])) &&
-                    (at + 3 == log.size() || log[at + 3] == ' ');
-      if (option) {
-        log.resize(at);
-        break;
-      }
-    }
-    while (!log.empty() && log.back() == ' ') log.pop_back();
-    logs.push_back(log);
+    // Read as the removal program reads its command line.
+    std::optional<removal::RemovalOptions> options =
+        removal::ParseRemovalArguments(removal::ArgumentsOf(line));
+    if (options) logs.push_back(options->log_path);
   }
   RegCloseKey(uninstall);
   return logs;
