@@ -1,6 +1,10 @@
 # GoogleTest from Debian's sources, built with the same compiler and flags as the project.
 set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
 if(BUILD_TESTING)
+  if(WIN32)
+    # Ahead of GoogleTest's own headers: its settings for the win32 thread model.
+    include_directories(BEFORE ${CMAKE_SOURCE_DIR}/tests/support/gtest_port)
+  endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

@@ -134,8 +134,9 @@ std::string TemporaryDirectory() {
 }
 
 std::optional<FileStamp> StampOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  // The directory entry rather than GetFileAttributesEx, which Windows NT 3.51 lacks.
+  WIN32_FIND_DATAA data{};
+  if (!platform::UniqueFind(FindFirstFileA(path.c_str(), &data))) return std::nullopt;
   FileStamp stamp;
   stamp.written = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                   data.ftLastWriteTime.dwLowDateTime;

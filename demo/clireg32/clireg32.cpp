@@ -13,7 +13,6 @@
 #include <windows.h>
 
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,7 +31,24 @@ std::string OwnDirectory() {
 }
 
 void Record(const std::string& line) {
-  std::ofstream(OwnDirectory() + "CLIREG32.TXT", std::ios::app | std::ios::binary) << line << "\r\n";
+  platform::UniqueFile file(CreateFileA((OwnDirectory() + "CLIREG32.TXT").c_str(), FILE_APPEND_DATA,
+                                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+  const std::string text = line + "\r\n";
+  DWORD written = 0;
+  if (file) WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  std::string text;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0) text.append(block, got);
+  return text;
 }
 
 std::string Lower(std::string text) {
@@ -71,11 +87,14 @@ std::optional<Request> ReadRequest(const std::vector<std::string>& words) {
 
 // "Key=Value" lines of the remote registration file, keys in lower case.
 std::optional<std::map<std::string, std::string>> ReadRegistrationFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return std::nullopt;
   std::map<std::string, std::string> values;
-  std::string line;
-  while (std::getline(file, line)) {
+  for (std::size_t start = 0; start < text->size();) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(start, end - start);
+    start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t equals = line.find('=');
     if (equals != std::string::npos) values.emplace(Lower(line.substr(0, equals)), line.substr(equals + 1));

@@ -9,7 +9,7 @@
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
 #include "installer/driver/unattended_run.h"
-#include "installer/platform/windows_services.h"
+#include "installer/platform/forms.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Setup setup;
@@ -19,8 +19,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     background.Load();
   } catch (const std::exception& failure) {
-    // Only a failure inside the sequence's own failure handler gets here.
-    platform::Services().MessageBoxA(nullptr, failure.what(), "Setup", MB_OK | MB_ICONSTOP);
+    // Only a failure inside the sequence's own failure handler gets here. The box goes through
+    // the stand-in like every other, so an unattended run answers it too; should even the box
+    // fail, the installation still ends as failed.
+    try {
+      forms::ShowMessageBox(failure.what(), "Setup", MB_OK | MB_ICONSTOP);
+    } catch (const std::exception&) {
+    }
     driver::QuitSetup(setup, &background, driver::kExitFailure);
   }
   // The sequence never returns; should it ever, the installation did not finish.

@@ -17,6 +17,7 @@
 #include "installer/installlog/removal_handoff.h"
 #include "installer/messages/dialogs.h"
 #include "installer/messages/messages.h"
+#include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
 #include "installer/product/product.h"
@@ -146,8 +147,8 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   step([&] { bg.ShowBackground(); });
   step([&] {
     if (setup.helper.OSVersion() == 0) {
-      platform::Services().MessageBoxA(nullptr, "This software runs only under Windows NT 3.51 or later",
-                                       state.application_title.c_str(), MB_OK | MB_ICONSTOP);
+      forms::ShowMessageBox("This software runs only under Windows NT 3.51 or later",
+                            state.application_title, MB_OK | MB_ICONSTOP);
       QuitSetup(setup, &bg, kExitFailure);
     }
   });

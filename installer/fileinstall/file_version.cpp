@@ -2,11 +2,12 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/text_line_reader.h"
 #include "installer/platform/windows_services.h"
 
 namespace fileinstall {
@@ -35,14 +36,17 @@ bool ReadFileVersion(const std::string& path, VersionRecord& record, bool remote
 
 bool ReadVersionLine(const std::string& path, VersionRecord& record) {
   MarkNoVersion(record);
-  std::ifstream file(path, std::ios::binary);
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::optional<std::string> value = VersionLineValue(line)) {
-      ParseVersionLineValue(*value, record);
-      return true;
+  // A file that cannot be read has no version line.
+  try {
+    platform::TextLineReader file(path);
+    std::string line;
+    while (file.Next(line)) {
+      if (std::optional<std::string> value = VersionLineValue(line)) {
+        ParseVersionLineValue(*value, record);
+        return true;
+      }
     }
+  } catch (const platform::SetupError&) {
   }
   return false;
 }

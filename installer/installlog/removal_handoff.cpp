@@ -127,7 +127,7 @@ void PlaceRemovalLog(Setup& setup) {
   // before the temporary log is gone, a removal from the temporary log takes it away too.
   NewLogAction(setup, kPrivateFile, ActionData(placed));
   // A copy that cannot be logged on is a failed copy too: logging stays on the temporary log.
-  if (!CopyFileA(state.temporary_log_path.c_str(), placed.c_str(), TRUE) ||
+  if (!platform::CopyFileSharingWrites(state.temporary_log_path, placed) ||
       platform::Toolkit().EnableLogging(placed) != 0) {
     DeleteFileA(placed.c_str());
     AbortLogAction(setup);

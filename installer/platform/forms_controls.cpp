@@ -85,6 +85,20 @@ LPCSTR IconResource(StandardIcon icon) {
 
 bool SameText(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
+// The etched edge of a frame, drawn as a shadow outline with a highlight one a pixel below
+// and to the right of it (Windows NT 3.51 has no edge-drawing call of its own).
+void DrawEtchedRectangle(HDC dc, const RECT& edge) {
+  Selected no_fill(dc, GetStockObject(NULL_BRUSH));
+  platform::UniqueGdiObject shadow(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+  platform::UniqueGdiObject highlight(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)));
+  {
+    Selected with_pen(dc, highlight.get());
+    Rectangle(dc, edge.left + 1, edge.top + 1, edge.right, edge.bottom);
+  }
+  Selected with_pen(dc, shadow.get());
+  Rectangle(dc, edge.left, edge.top, edge.right - 1, edge.bottom - 1);
+}
+
 std::string CurrentDirectory() {
   DWORD size = GetCurrentDirectoryA(0, nullptr);
   std::string directory(size, '\0');
@@ -702,7 +716,7 @@ void Control::PaintGraphic(HDC dc) const {
       GetTextMetricsA(dc, &metrics);
       RECT edge = place;
       edge.top += metrics.tmHeight / 2;
-      DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
+      DrawEtchedRectangle(dc, edge);
       if (text_.empty()) return;
       RECT caption{place.left + 8, place.top, place.right - 8, place.top + metrics.tmHeight};
       SetBkMode(dc, OPAQUE);

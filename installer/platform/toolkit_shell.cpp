@@ -12,34 +12,47 @@
 namespace platform::toolkit {
 namespace {
 
-// An item identifier list from the shell, freed with the shell's allocator.
-class ShellItemList {
+// The shell's folder functions, looked up at run time: Windows NT 3.51's shell32 has none of
+// them, and a static import would keep the program from loading there at all.
+class ShellFolderFunctions {
  public:
-  ShellItemList() = default;
-  ShellItemList(const ShellItemList&) = delete;
-  ShellItemList& operator=(const ShellItemList&) = delete;
-  ~ShellItemList() {
-    if (!list_) return;
-    ComPtr<IMalloc> allocator;
-    if (SUCCEEDED(SHGetMalloc(reinterpret_cast<IMalloc**>(allocator.put_void()))))
-      allocator->Free(list_);
+  ShellFolderFunctions() : shell_(LoadLibraryA("shell32.dll")) {
+    if (!shell_) return;
+    get_malloc_ = Find<decltype(&SHGetMalloc)>("SHGetMalloc");
+    get_location_ = Find<decltype(&SHGetSpecialFolderLocation)>("SHGetSpecialFolderLocation");
+    get_path_ = Find<decltype(&SHGetPathFromIDListA)>("SHGetPathFromIDListA");
   }
-  LPITEMIDLIST get() const { return list_; }
-  LPITEMIDLIST* put() { return &list_; }
+  bool available() const { return get_malloc_ && get_location_ && get_path_; }
+
+  // The folder's path, without a trailing backslash; empty when the shell cannot say.
+  std::string PathOf(int folder) const {
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(get_location_(nullptr, folder, &list)) || !list) return "";
+    char path[MAX_PATH + 1] = {};
+    const bool found = get_path_(list, path);
+    ComPtr<IMalloc> allocator;
+    if (SUCCEEDED(get_malloc_(reinterpret_cast<IMalloc**>(allocator.put_void()))))
+      allocator->Free(list);
+    return found ? path : "";
+  }
 
  private:
-  LPITEMIDLIST list_ = nullptr;
+  template <typename Function>
+  Function Find(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(shell_.get(), name)));
+  }
+
+  UniqueLibrary shell_;
+  decltype(&SHGetMalloc) get_malloc_ = nullptr;
+  decltype(&SHGetSpecialFolderLocation) get_location_ = nullptr;
+  decltype(&SHGetPathFromIDListA) get_path_ = nullptr;
 };
 
 // The user's Start menu Programs folder, without a trailing backslash; empty when the shell
 // cannot say. Windows NT 4.0's shell32 has no SHGetSpecialFolderPathA, hence the item list.
 std::string ProgramsFolder() {
-  ShellItemList list;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, list.put())) || !list.get())
-    return "";
-  char path[MAX_PATH + 1] = {};
-  if (!SHGetPathFromIDListA(list.get(), path)) return "";
-  return path;
+  ShellFolderFunctions shell;
+  return shell.available() ? shell.PathOf(CSIDL_PROGRAMS) : "";
 }
 
 bool IsDirectory(const std::string& path) {

@@ -74,6 +74,32 @@ UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style
   return UniqueKernelHandle(started.hProcess);
 }
 
+bool CopyFileSharingWrites(const std::string& source, const std::string& destination) {
+  UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!from) return false;
+  UniqueFile to(::CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!to) return false;
+  char block[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(from.get(), block, sizeof block, &got, nullptr)) break;
+    if (got == 0) {
+      if (::FlushFileBuffers(to.get())) return true;
+      break;
+    }
+    DWORD written = 0;
+    if (!::WriteFile(to.get(), block, got, &written, nullptr) || written != got) break;
+  }
+  // Half a copy is no copy: it goes, and the caller learns why the copy failed.
+  const DWORD error = ::GetLastError();
+  to.reset();
+  ::DeleteFileA(destination.c_str());
+  ::SetLastError(error);
+  return false;
+}
+
 WindowsServices& Services() {
   static WindowsServices services = RealServices();
   return services;

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
+#include "installer/platform/text_line_reader.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
 #include "installer/setupinfo/merge_line.h"
@@ -12,67 +14,12 @@
 namespace setupinfo {
 namespace {
 
-// Reads a text file a block at a time and hands it out line by line. A line ends at CR LF,
-// a lone CR or a lone LF; the last line needs no ending.
-class TextLineReader {
- public:
-  // Throws SetupError when the file cannot be opened for reading.
-  explicit TextLineReader(const std::string& path)
-      : path_(path),
-        file_(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (!file_)
-      throw platform::SetupError(platform::kErrorFileNotFound,
-                                 "The file \"" + path + "\" cannot be opened for reading");
-  }
-
-  // The next line; false at the end of the file. Throws SetupError when reading fails.
-  bool Next(std::string& line) {
-    line.clear();
-    char c;
-    if (!NextChar(c)) return false;
-    if (skip_line_feed_ && c == '\n' && !NextChar(c)) return false;
-    skip_line_feed_ = false;
-    do {
-      if (c == '\r' || c == '\n') {
-        skip_line_feed_ = c == '\r';
-        return true;
-      }
-      line += c;
-    } while (NextChar(c));
-    return true;
-  }
-
- private:
-  bool NextChar(char& c) {
-    if (next_ == filled_) {
-      DWORD got = 0;
-      if (!::ReadFile(file_.get(), block_, sizeof block_, &got, nullptr))
-        throw platform::SetupError(platform::kErrorFileNotFound,
-                                   "The file \"" + path_ + "\" cannot be read");
-      next_ = 0;
-      filled_ = got;
-      if (got == 0) return false;
-    }
-    c = block_[next_++];
-    return true;
-  }
-
-  std::string path_;
-  platform::UniqueFile file_;
-  char block_[4096];
-  DWORD next_ = 0;
-  DWORD filled_ = 0;
-  // The last line ended in CR: a LF right after it belongs to that ending.
-  bool skip_line_feed_ = false;
-};
-
-void ShowPlainMessage(const char* text, const char* title) {
-  platform::Services().MessageBoxA(nullptr, text, title, MB_OK);
-}
+// Plain and unlogged, but through the stand-in as every box is, so that an unattended run
+// answers it instead of waiting for a person.
+void ShowPlainMessage(const char* text, const char* title) { forms::ShowMessageBox(text, title, MB_OK); }
 
 void MergeEntries(const std::string& target, const std::string& merge_file) {
-  TextLineReader reader(merge_file);
+  platform::TextLineReader reader(merge_file);
   std::string section;
   std::string line;
   while (reader.Next(line)) {

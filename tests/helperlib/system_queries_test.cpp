@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/helperlib/insthelp_loader.h"
@@ -17,15 +16,25 @@ class RunningAsAdministratorTest : public ::testing::Test {
   // (which reports whether it could); the thread reverts before it ends.
   static void OnImpersonatingThread(const std::function<bool()>& take_token,
                                     const std::function<void()>& work) {
-    std::thread thread([&] {
-      if (!take_token()) {
-        ADD_FAILURE() << "the thread could not take on its token, error " << ::GetLastError();
-        return;
-      }
-      work();
-      ::RevertToSelf();
-    });
-    thread.join();
+    Job job{take_token, work};
+    // A thread of the system's own: the binaries' thread model offers no std::thread.
+    platform::UniqueKernelHandle thread(::CreateThread(nullptr, 0, RunJob, &job, 0, nullptr));
+    ASSERT_TRUE(thread) << "cannot start a thread, error " << ::GetLastError();
+    ::WaitForSingleObject(thread.get(), INFINITE);
+  }
+  struct Job {
+    const std::function<bool()>& take_token;
+    const std::function<void()>& work;
+  };
+  static DWORD WINAPI RunJob(void* parameter) {
+    const Job& job = *static_cast<const Job*>(parameter);
+    if (!job.take_token()) {
+      ADD_FAILURE() << "the thread could not take on its token, error " << ::GetLastError();
+      return 0;
+    }
+    job.work();
+    ::RevertToSelf();
+    return 0;
   }
   LONG AnswerOnImpersonatingThread(const std::function<bool()>& take_token) {
     LONG answer = -1;

@@ -60,6 +60,9 @@ class RemovalHandoffTest : public ::testing::Test {
     setup_.driver.temporary_log_path = temporary;
     EnableInstallLog(setup_, temporary);
     WriteLogNote(setup_, "before the hand-off");
+    // The log is held open for writing, as during every installation, when it is copied.
+    EXPECT_FALSE(platform::UniqueFile(CreateFileA(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr)));
     PlaceRemovalLog(setup_);
     WriteLogNote(setup_, "after the hand-off");
     DisableInstallLog(setup_);

@@ -12,6 +12,7 @@
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
+#include "installer/platform/windows_services.h"
 #include "tests/installer/platform/fixtures/log_writer_script.h"
 #include "tests/support/test_support.h"
 
@@ -550,6 +551,38 @@ TEST(InstallLogKillTest, AKilledWriterLeavesEveryRecordWholeButTheLastAndANewWri
   const LogAction* last = contents.FindAction(contents.HighestActionId());
   EXPECT_EQ(last->data, "\"C:\\After\"");
   EXPECT_EQ(last->state, LogActionState::kCommitted);
+}
+
+// Windows NT refuses CopyFile on a file another handle holds open for writing; the writer
+// holds its log so from Enable to Disable, and the log is copied all the same.
+TEST(InstallLogWriterTest, TheLogItHoldsCanBeCopiedWhileItWrites) {
+  TempDirectory directory;
+  const std::string path = directory / "INSTLOG.000";
+  const std::string copy = directory / "UNINST.LOG";
+  InstallLogWriter log;
+  ASSERT_EQ(log.Enable(path), 0);
+  ASSERT_EQ(log.LogNote("before the copy"), 0);
+
+  // The source as CopyFile opens it on Windows NT: refused while the writer holds the log.
+  UniqueFile as_copy_file_opens_it(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_FALSE(as_copy_file_opens_it);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+  ASSERT_TRUE(CopyFileSharingWrites(path, copy)) << "error " << GetLastError();
+  EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(path));
+
+  // The destination must be new: an existing one stays as it is.
+  ASSERT_EQ(log.LogNote("after the copy"), 0);
+  EXPECT_FALSE(CopyFileSharingWrites(path, copy));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadFileBytes(copy).find("after the copy"), std::string::npos);
+
+  // Nothing to copy from: no destination appears.
+  const std::string nowhere = directory / "NOWHERE.LOG";
+  EXPECT_FALSE(CopyFileSharingWrites(directory / "MISSING.000", nowhere));
+  EXPECT_FALSE(testing_support::FileExists(nowhere));
+  ASSERT_EQ(log.Disable(), 0);
 }
 
 }  // namespace

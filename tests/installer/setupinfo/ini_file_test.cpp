@@ -175,7 +175,7 @@ TEST(MergeIniFileTest, AMissingMergeFileIsReportedAndChangesNothing) {
   for (const auto& box : boxes.shown()) {
     EXPECT_EQ(box.text, "Merge file does not exist");
     EXPECT_EQ(box.title, "Bug");
-    EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_TASKMODAL));
   }
   EXPECT_EQ(ReadFileBytes(dir / "TARGET.INI"), "[A]\r\nx=1\r\n");
   EXPECT_FALSE(testing_support::FileExists(dir / "NEW.INI"));
@@ -189,7 +189,7 @@ TEST(MergeIniFileTest, AFailedCopyIsReportedAndChangesNothing) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Cannot Merge Ini Entries");
   EXPECT_EQ(boxes.shown()[0].title, "Setup");
-  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_OK));
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_OK | MB_TASKMODAL));
   EXPECT_FALSE(testing_support::FileExists(dir / "NO_SUCH_DIR\\TARGET.INI"));
   EXPECT_EQ(ReadFileBytes(dir / "MERGE.APP"), "[A]\r\nx=1\r\n");
 }
