@@ -43,7 +43,7 @@ using Call = std::function<long(InstallLogWriter&)>;
 
 TEST(InstallLogWriterTest, EveryRecordIsOnDiskWhenItsCallReturns) {
   TempDirectory directory;
-  const std::string path = directory / "ST6UNST.000";
+  const std::string path = directory / "INSTLOG.000";
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(path), 0);
   InstallLogContents started = ReadLog(path);
@@ -234,7 +234,7 @@ TEST(InstallLogWriterTest, AppendsAfterFirstStageCommentsAndAfterATornLastLine) 
   };
   for (const Case& c : cases) {
     TempDirectory directory;
-    const std::string path = directory / "ST6UNST.000";
+    const std::string path = directory / "INSTLOG.000";
     WriteFileBytes(path, c.existing);
     InstallLogWriter log;
     ASSERT_EQ(log.Enable(path), 0) << c.name;
@@ -262,7 +262,7 @@ TEST(InstallLogWriterTest, AppendsAfterFirstStageCommentsAndAfterATornLastLine) 
 
 TEST(InstallLogWriterTest, MovesToANewFileWithTheOpenActionsStillOpen) {
   TempDirectory directory;
-  const std::string first = directory / "ST6UNST.000";
+  const std::string first = directory / "INSTLOG.000";
   const std::string second = directory / "UNINST.LOG";
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(first), 0);
@@ -331,7 +331,7 @@ TEST(InstallLogWriterTest, AnOpenActionTakesANewIdWhereTheNewFileUsesItsOwn) {
 // The removal hand-off copies the temporary log while it is open and logs on in the copy.
 TEST(InstallLogWriterTest, ACopyOfTheOpenLogContinuesItsOpenActions) {
   TempDirectory directory;
-  const std::string temporary = directory / "ST6UNST.000";
+  const std::string temporary = directory / "INSTLOG.000";
   const std::string placed = directory / "UNINST.LOG";
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(temporary), 0);
@@ -488,7 +488,7 @@ void ExpectTheScriptInOrder(const Session& session) {
 
 TEST(InstallLogKillTest, AKilledWriterLeavesEveryRecordWholeButTheLastAndANewWriterAppends) {
   TempDirectory directory;
-  const std::string path = directory / "ST6UNST.000";
+  const std::string path = directory / "INSTLOG.000";
   WriteFileBytes(path, "; written by the first stage\r\n");
   const std::string child =
       testing_support::BuildOutputPath("tests/installer/platform/fixtures/log_writer_child.exe");
