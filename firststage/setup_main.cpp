@@ -42,8 +42,8 @@ constexpr char kSetupInformationFile[] = "SETUP.LST";
 constexpr char kInstaller[] = "instmain.exe";
 constexpr char kHelperLibrary[] = "insthelp.dll";
 constexpr char kRemovalProgram[] = "instremove.exe";
-// The temporary install log: the first free of ST4UNST.000 to ST4UNST.999.
-constexpr char kLogName[] = "ST4UNST.";
+// The temporary install log: the first free of INSTLOG.000 to INSTLOG.999.
+constexpr char kLogName[] = "INSTLOG.";
 constexpr char kStagingName[] = "INSTMAIN.";
 constexpr char kSavedSetupListName[] = "SETUPLST.";
 constexpr int kNameNumbers = 1000;

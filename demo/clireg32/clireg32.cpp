@@ -4,11 +4,12 @@
 //   CLIREG32.EXE /s "<address>" /p <protocol> /a <level>  /nologo  /t "<type library>" "<file.VBR>"
 //
 // It appends the command line it was given to CLIREG32.TXT beside itself, then registers the
-// server that the remote registration file describes: the file's "CLSID=", "ProgID=" and
-// "AppDescription=" lines give the class, under HKEY_CLASSES_ROOT\CLSID\<class> with the
-// description as its default value and a "RemoteServer" key holding the address, protocol,
-// authentication level and type library; the ProgID names the class. Exit code 0 when
-// registered, 1 (with the reason in CLIREG32.TXT) for a command line or file it cannot use.
+// server that the remote registration file describes (its format is in docs/packaging.md): the
+// file's "CLSID=", "ProgID=" and "AppDescription=" lines give the class, under
+// HKEY_CLASSES_ROOT\CLSID\<class> with the description as its default value and a
+// "RemoteServer" key holding the address, protocol, authentication level and type library; the
+// ProgID names the class. Exit code 0 when registered, 1 (with the reason in CLIREG32.TXT) for a
+// command line or file it cannot use.
 
 #include <windows.h>
 
@@ -22,6 +23,10 @@
 #include "installer/platform/win_handles.h"
 
 namespace {
+
+// The first line of a remote registration file; the number is the format's version, so a file
+// of a later format is refused rather than misread.
+constexpr char kRegistrationFileHeader[] = "QUILLORA REMOTE SERVER FILE 1";
 
 std::string OwnDirectory() {
   char path[MAX_PATH + 1] = {};
@@ -85,21 +90,41 @@ std::optional<Request> ReadRequest(const std::vector<std::string>& words) {
   return request;
 }
 
-// "Key=Value" lines of the remote registration file, keys in lower case.
-std::optional<std::map<std::string, std::string>> ReadRegistrationFile(const std::string& path) {
-  std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) return std::nullopt;
-  std::map<std::string, std::string> values;
-  for (std::size_t start = 0; start < text->size();) {
-    std::size_t end = text->find('\n', start);
-    if (end == std::string::npos) end = text->size();
-    std::string line = text->substr(start, end - start);
-    start = end + 1;
+struct RegistrationFile {
+  std::string refusal;  // why the file cannot be used; empty when it can
+  std::map<std::string, std::string> values;  // its "Key=Value" lines, keys in lower case
+};
+
+// The file's lines, without their CR LF or LF endings.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t equals = line.find('=');
-    if (equals != std::string::npos) values.emplace(Lower(line.substr(0, equals)), line.substr(equals + 1));
+    lines.push_back(line);
+    start = end + 1;
   }
-  return values;
+  return lines;
+}
+
+RegistrationFile ReadRegistrationFile(const std::string& path) {
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return {path + " cannot be read", {}};
+  std::vector<std::string> lines = LinesOf(*text);
+  if (lines.empty() || lines[0] != kRegistrationFileHeader)
+    return {path + " is not a remote registration file: its first line is not " +
+                kRegistrationFileHeader, {}};
+  RegistrationFile contents;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::size_t equals = line.find('=');
+    if (equals != std::string::npos)
+      contents.values.emplace(Lower(line.substr(0, equals)), line.substr(equals + 1));
+  }
+  if (!contents.values.count("clsid")) contents.refusal = path + " names no CLSID";
+  return contents;
 }
 
 bool SetValue(HKEY key, const char* name, const std::string& value) {
@@ -134,17 +159,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
     Record("  refused: usage: CLIREG32 /s address /p protocol /a level [/nologo] [/t typelib] file.VBR");
     return 1;
   }
-  std::optional<std::map<std::string, std::string>> values = ReadRegistrationFile(request->registration_file);
-  if (!values || !values->count("clsid")) {
-    Record("  refused: " + request->registration_file + " cannot be read or names no CLSID");
+  RegistrationFile file = ReadRegistrationFile(request->registration_file);
+  if (!file.refusal.empty()) {
+    Record("  refused: " + file.refusal);
     return 1;
   }
-  std::string description = values->count("appdescription") ? values->at("appdescription") : "";
-  std::string prog_id = values->count("progid") ? values->at("progid") : "";
-  if (!Register(*request, values->at("clsid"), prog_id, description)) {
+  const std::map<std::string, std::string>& values = file.values;
+  std::string description = values.count("appdescription") ? values.at("appdescription") : "";
+  std::string prog_id = values.count("progid") ? values.at("progid") : "";
+  if (!Register(*request, values.at("clsid"), prog_id, description)) {
     Record("  refused: the registry entries cannot be written");
     return 1;
   }
-  Record("  registered " + values->at("clsid") + " at " + request->address + " over " + request->protocol);
+  Record("  registered " + values.at("clsid") + " at " + request->address + " over " + request->protocol);
   return 0;
 }

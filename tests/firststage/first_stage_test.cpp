@@ -55,9 +55,9 @@ TEST(InstallerCommandLine, TheInstallerReadsBackTheThreeValues) {
     const char* log;
     const char* removal;
   } cases[] = {
-      {"A:\\", "C:\\TEMP\\ST4UNST.000", "C:\\WINNT\\instremove.exe"},
-      {"D:\\Setup Disk-1\\", "C:\\Documents and Settings\\Temp\\ST4UNST.001", "C:\\WIN NT\\instremove.exe"},
-      {"\\\\server\\share\\quill-4\\", "C:\\TEMP\\ST4UNST.000", "C:\\WINNT/instremove.exe"},
+      {"A:\\", "C:\\TEMP\\INSTLOG.000", "C:\\WINNT\\instremove.exe"},
+      {"D:\\Setup Disk-1\\", "C:\\Documents and Settings\\Temp\\INSTLOG.001", "C:\\WIN NT\\instremove.exe"},
+      {"\\\\server\\share\\quill-4\\", "C:\\TEMP\\INSTLOG.000", "C:\\WINNT/instremove.exe"},
   };
   for (const Case& c : cases) {
     std::string line = InstallerCommandLine("C:\\TEMP\\INSTMAIN.000\\instmain.exe", c.source, c.log, c.removal);

@@ -43,7 +43,7 @@ std::string Quoted(const std::string& a, const std::string& b) {
 
 TEST(BeforeImageCaptureTest, EachActionRecordsWhatItIsAboutToChange) {
   TempDirectory root;
-  const std::string log = root / "ST6UNST.000";
+  const std::string log = root / "INSTLOG.000";
   const std::string file = root / "OLD.DLL";
   WriteFileBytes(file, "old bytes");
   SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -116,7 +116,7 @@ TEST(BeforeImageCaptureTest, EachActionRecordsWhatItIsAboutToChange) {
 TEST(BeforeImageCaptureTest, BackupsGoAfterAFinishedInstallationEvenWhenLoggingMoved) {
   TempDirectory temp;
   TempDirectory application;
-  const std::string log = temp / "ST6UNST.000";
+  const std::string log = temp / "INSTLOG.000";
   WriteFileBytes(application / "A.TXT", "a");
   WriteFileBytes(application / "B.TXT", "b");
   SetFileAttributesA((application / "B.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -149,7 +149,7 @@ TEST(BeforeImageCaptureTest, BackupsGoAfterAFinishedInstallationEvenWhenLoggingM
 
 TEST(BeforeImageCaptureTest, AFileHeldOpenIsOnRecordWithoutABackupUntilItIsFree) {
   TempDirectory root;
-  const std::string log = root / "ST6UNST.000";
+  const std::string log = root / "INSTLOG.000";
   const std::string held = root / "HELD.DLL";
   WriteFileBytes(held, "held");
   ASSERT_EQ(Kit().EnableLogging(log), 0);

@@ -32,8 +32,8 @@ TEST(RemovalCommandLineTest, ReadsWhatTheInstallerBuilds) {
       // The installer's two forms: registered for later, and started at a failed exit.
       {"C:\\WINDOWS\\instremove.exe -n C:\\Program Files\\Q R\\UNINST.LOG ", true,
        "C:\\Program Files\\Q R\\UNINST.LOG", 0, -1, false},
-      {"\"C:\\My Tools\\instremove.exe\" -n C:\\TEMP\\ST6UNST.000 -e 3 -f -w 4294967295", true,
-       "C:\\TEMP\\ST6UNST.000", 3, 4294967295LL, false},
+      {"\"C:\\My Tools\\instremove.exe\" -n C:\\TEMP\\INSTLOG.000 -e 3 -f -w 4294967295", true,
+       "C:\\TEMP\\INSTLOG.000", 3, 4294967295LL, false},
       {"x -n C:\\a  b\\L.LOG -q", true, "C:\\a  b\\L.LOG", 0, -1, true},
       {"x -N \"C:\\q\\L.LOG\" /E 1 /F", true, "C:\\q\\L.LOG", 1, -1, false},
       {"x", false, "", 0, -1, false},
@@ -233,12 +233,12 @@ TEST(RemovalLogTest, BeforeAndUndoneRecordsBelongToTheirActions) {
 // docs/install-log-format.md, example 9.3.
 const std::string kExampleLog =
     "INSTALL-LOG\t1\t1\t~ec1b096e\r\n"
-    "ENABLE\tC:\\TEMP\\ST6UNST.000\t221\t2024-05-01T09:30:00Z\t~f5c9d3e4\r\n"
+    "ENABLE\tC:\\TEMP\\INSTLOG.000\t221\t2024-05-01T09:30:00Z\t~a7d1cf66\r\n"
     "BEGIN\t1\tSharedFile\t\"C:\\WINNT\\System32\", \"QLRT32.DLL\"\t~ea118e39\r\n"
     "  "
     "BEFORE\t1\tFILE\tC:\\WINNT\\System32\\QLRT32."
     "DLL\tPRESENT\t33\t125000000000000000\t133000000000000000\t126000000000000000\t17\tC:"
-    "\\TEMP\\ST6UNST.000.BAK\\1.BAK\t~cdd7c988\r\n"
+    "\\TEMP\\INSTLOG.000.BAK\\1.BAK\t~8aa4f1b4\r\n"
     "  "
     "BEFORE\t1\tVALUE\tHKEY_LOCAL_"
     "MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\tC:"
@@ -266,7 +266,7 @@ TEST(RemovalLogTest, TheDocumentedExampleReadsAsDocumented) {
   const BeforeImage& library = plan[1].steps.at(1).image;
   EXPECT_EQ(library.attributes, 33u);
   EXPECT_EQ(library.times.written, 126000000000000000ull);
-  EXPECT_EQ(library.backup, "C:\\TEMP\\ST6UNST.000.BAK\\1.BAK");
+  EXPECT_EQ(library.backup, "C:\\TEMP\\INSTLOG.000.BAK\\1.BAK");
 }
 
 std::vector<StepKind> KindsOf(const removal::ActionUndo& action) {

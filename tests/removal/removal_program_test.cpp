@@ -167,7 +167,7 @@ struct Machine {
   TempDirectory root;
   std::string app = root / "App\\";
   std::string temp = root / "Temp\\";
-  std::string log = temp + "ST6UNST.000";
+  std::string log = temp + "INSTLOG.000";
   std::string shared = app + "QLRT32.DLL";
 
   Machine() {

@@ -21,7 +21,7 @@ constexpr char kGoodSetupList[] =
 class MainSequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    log_path_ = machine_ / "ST4UNST.LOG";
+    log_path_ = machine_ / "INSTLOG.LOG";
     removal_path_ = machine_ / "INSTREMOVE.EXE";
     testing_support::WriteFileBytes(log_path_, "");
     testing_support::WriteFileBytes(removal_path_, "MZ");

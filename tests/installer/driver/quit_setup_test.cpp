@@ -22,7 +22,7 @@ using testing_support::ProgramEnded;
 class QuitSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    log_path_ = directory_ / "ST4UNST.000";
+    log_path_ = directory_ / "INSTLOG.000";
     testing_support::WriteFileBytes(log_path_, "");
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
     setup_.driver.temporary_log_path = log_path_;

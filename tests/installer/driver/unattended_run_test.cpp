@@ -113,7 +113,7 @@ class UnattendedRunTest : public ::testing::Test {
   }
 
   testing_support::TempDirectory machine_;
-  std::string log_path_ = machine_ / "ST4UNST.LOG";
+  std::string log_path_ = machine_ / "INSTLOG.LOG";
   std::string response_path_ = machine_ / "ANSWERS.INI";
   MessageTable table_ = LoadMessageTable();
   ::Setup setup_;

@@ -136,7 +136,7 @@ class FileInstallTest : public ::testing::Test {
   testing_support::TempDirectory source_;
   testing_support::TempDirectory destination_;
   testing_support::TempDirectory temporary_;
-  const std::string log_path_ = windows_ / "ST4UNST.LOG";
+  const std::string log_path_ = windows_ / "INSTLOG.LOG";
   ::Setup setup_;
 };
 

@@ -55,7 +55,7 @@ class RemovalHandoffTest : public ::testing::Test {
 
   // One installation's hand-off: a temporary log with a record, then PlaceRemovalLog.
   std::string Handoff() {
-    std::string temporary = temporary_.path() + "ST4UNST.000";
+    std::string temporary = temporary_.path() + "INSTLOG.000";
     WriteFileBytes(temporary, "");
     setup_.driver.temporary_log_path = temporary;
     EnableInstallLog(setup_, temporary);
@@ -123,7 +123,7 @@ TEST_F(RemovalHandoffTest, ALogThatCannotBeCopiedEndsTheInstallation) {
   setup_.driver.removal_program_path.clear();  // nothing to start at the failed exit
   testing_support::ScriptedMessageBoxes boxes;
   testing_support::ProgramEndCatcher end;
-  std::string temporary = temporary_.path() + "ST4UNST.000";
+  std::string temporary = temporary_.path() + "INSTLOG.000";
   WriteFileBytes(temporary, "");
   setup_.driver.temporary_log_path = temporary;
   try {
@@ -151,7 +151,7 @@ TEST_F(RemovalHandoffTest, AFailedRegistrationLeavesNoEntryAndRollsBackFromThePl
       });
   testing_support::ScriptedMessageBoxes boxes;
   testing_support::ProgramEndCatcher end;
-  std::string temporary = temporary_.path() + "ST4UNST.000";
+  std::string temporary = temporary_.path() + "INSTLOG.000";
   WriteFileBytes(temporary, "");
   setup_.driver.temporary_log_path = temporary;
   EnableInstallLog(setup_, temporary);

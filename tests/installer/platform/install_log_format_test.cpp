@@ -16,7 +16,7 @@ using namespace std::string_literals;
 constexpr std::string_view kExampleLog =
     "; Quillora Rirovoz setup log, written by the first stage\r\n"
     "INSTALL-LOG\t1\t0\t~9b1c39f8\r\n"
-    "ENABLE\tC:\\TEMP\\ST6UNST.000\t221\t2024-05-01T09:30:00Z\t~f5c9d3e4\r\n"
+    "ENABLE\tC:\\TEMP\\INSTLOG.000\t221\t2024-05-01T09:30:00Z\t~a7d1cf66\r\n"
     "LOG\tDestination: C:\\Program Files\\Quillora\\\t~453d2457\r\n"
     "BEGIN\t1\tCreateDir\t\"C:\\Program Files\\Quillora\"\t~f0bcda70\r\n"
     "COMMIT\t1\t~6e63b015\r\n"
@@ -36,12 +36,12 @@ constexpr std::string_view kExampleLog =
 // The second example of the document: a killed writer, a second one, and the move.
 constexpr std::string_view kKilledThenMovedLog =
     "INSTALL-LOG\t1\t0\t~9b1c39f8\r\n"
-    "ENABLE\tC:\\TEMP\\ST6UNST.000\t221\t2024-05-01T09:30:00Z\t~f5c9d3e4\r\n"
+    "ENABLE\tC:\\TEMP\\INSTLOG.000\t221\t2024-05-01T09:30:00Z\t~a7d1cf66\r\n"
     "BEGIN\t1\tPrivateFile\t\"C:\\Program Files\\Quillora\\\", \"QUILL.EXE\"\t~3bede27c\r\n"
     "  NOTE\t1\tFile was not found or was an older version -- new file copied\t~30eaebf4\r\n"
     "COMMIT\t1\t~6e63b015\r\n"
     "BEGIN\t2\tPrivateFile\t\"C:\\Progra\r\n"
-    "ENABLE\tC:\\TEMP\\ST6UNST.000\t305\t2024-05-01T10:02:45Z\t~4bc58415\r\n"
+    "ENABLE\tC:\\TEMP\\INSTLOG.000\t305\t2024-05-01T10:02:45Z\t~19dd9897\r\n"
     "BEGIN\t2\tCreateDir\t\"C:\\Program Files\\Quillora\\Samples\"\t~3559f1d7\r\n"
     "MOVED\tC:\\Program Files\\Quillora\\UNINST.LOG\t~b486120c\r\n";
 constexpr std::string_view kMovedToLog =
@@ -117,7 +117,7 @@ TEST(InstallLogFieldTest, MalformedEscapesAndRawControlBytesAreRefused) {
 TEST(InstallLogEncodingTest, WritesTheDocumentedExampleByteForByte) {
   std::string log = "; Quillora Rirovoz setup log, written by the first stage\r\n";
   log += Header();
-  log += Record(0, "ENABLE", {"C:\\TEMP\\ST6UNST.000", "221", FormatLogTime(2024, 5, 1, 9, 30, 0)});
+  log += Record(0, "ENABLE", {"C:\\TEMP\\INSTLOG.000", "221", FormatLogTime(2024, 5, 1, 9, 30, 0)});
   log += Record(0, "LOG", {"Destination: C:\\Program Files\\Quillora\\"});
   log += Begin(0, "1", "CreateDir", "\"C:\\Program Files\\Quillora\"");
   log += Close(0, "1");

@@ -44,7 +44,7 @@ using Call = std::function<long(InstallLogWriter&)>;
 
 TEST(InstallLogWriterTest, EveryRecordIsOnDiskWhenItsCallReturns) {
   TempDirectory directory;
-  const std::string path = directory / "ST6UNST.000";
+  const std::string path = directory / "INSTLOG.000";
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(path), 0);
   InstallLogContents started = ReadLog(path);
@@ -235,7 +235,7 @@ TEST(InstallLogWriterTest, AppendsAfterFirstStageCommentsAndAfterATornLastLine) 
   };
   for (const Case& c : cases) {
     TempDirectory directory;
-    const std::string path = directory / "ST6UNST.000";
+    const std::string path = directory / "INSTLOG.000";
     WriteFileBytes(path, c.existing);
     InstallLogWriter log;
     ASSERT_EQ(log.Enable(path), 0) << c.name;
@@ -263,7 +263,7 @@ TEST(InstallLogWriterTest, AppendsAfterFirstStageCommentsAndAfterATornLastLine) 
 
 TEST(InstallLogWriterTest, MovesToANewFileWithTheOpenActionsStillOpen) {
   TempDirectory directory;
-  const std::string first = directory / "ST6UNST.000";
+  const std::string first = directory / "INSTLOG.000";
   const std::string second = directory / "UNINST.LOG";
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(first), 0);
@@ -332,7 +332,7 @@ TEST(InstallLogWriterTest, AnOpenActionTakesANewIdWhereTheNewFileUsesItsOwn) {
 // The removal hand-off copies the temporary log while it is open and logs on in the copy.
 TEST(InstallLogWriterTest, ACopyOfTheOpenLogContinuesItsOpenActions) {
   TempDirectory directory;
-  const std::string temporary = directory / "ST6UNST.000";
+  const std::string temporary = directory / "INSTLOG.000";
   const std::string placed = directory / "UNINST.LOG";
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(temporary), 0);
@@ -489,7 +489,7 @@ void ExpectTheScriptInOrder(const Session& session) {
 
 TEST(InstallLogKillTest, AKilledWriterLeavesEveryRecordWholeButTheLastAndANewWriterAppends) {
   TempDirectory directory;
-  const std::string path = directory / "ST6UNST.000";
+  const std::string path = directory / "INSTLOG.000";
   WriteFileBytes(path, "; written by the first stage\r\n");
   const std::string child =
       testing_support::BuildOutputPath("tests/installer/platform/fixtures/log_writer_child.exe");

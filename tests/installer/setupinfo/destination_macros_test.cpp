@@ -15,7 +15,7 @@ using registry_testing::KeyHandleTracker;
 
 TEST_F(DestinationMacrosTest, EveryMacroAndTextOnThisMachine) {
   SetCommonFilesDirectory("D:\\Shared Files");
-  SetDataAccessLibrary("E:\\Data Access\\DAO350.DLL");
+  SetDataAccessLibrary("E:\\Data Access\\DAO3032.DLL");
   KeyHandleTracker tracker;
   struct Case {
     const char* text;
@@ -40,7 +40,7 @@ TEST_F(DestinationMacrosTest, EveryMacroAndTextOnThisMachine) {
            {"\\\\server\\share\\", "\\\\server\\share\\"},
        })
     EXPECT_EQ(ResolveDestinationMacro(setup_, c.text), c.directory) << c.text;
-  EXPECT_EQ(DataAccessLibrary(), std::string("E:\\Data Access\\DAO350.DLL") + '\0')
+  EXPECT_EQ(DataAccessLibrary(), std::string("E:\\Data Access\\DAO3032.DLL") + '\0')
       << "a data-access path that is there stays as it was";
   EXPECT_TRUE(tracker.StillOpen().empty());
   EXPECT_TRUE(log_.Actions().empty());
