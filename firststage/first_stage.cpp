@@ -12,6 +12,19 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// setup.exe's options; each is followed by its file.
+enum class Option { kAnswers, kTranscript, kRecord };
+
+// The option a word names: "/" or "-", then its name in any letter case.
+std::optional<Option> OptionNamedBy(const std::string& word) {
+  if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) return std::nullopt;
+  const std::string name = Lower(word.substr(1));
+  if (name == "answers") return Option::kAnswers;
+  if (name == "transcript") return Option::kTranscript;
+  if (name == "record") return Option::kRecord;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> CommandWords(const std::string& line) {
@@ -38,38 +51,32 @@ std::vector<std::string> CommandWords(const std::string& line) {
 std::optional<FirstStageOptions> ParseFirstStageOptions(const std::string& line) {
   // A quote that is never closed leaves a file name unfinished.
   if (std::count(line.begin(), line.end(), '"') % 2 != 0) return std::nullopt;
-  bool replay = false, record = false;
-  std::optional<std::string> response, transcript;
-  for (const std::string& word : CommandWords(line)) {
-    if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) return std::nullopt;
-    std::string option = Lower(word.substr(1, 2));
-    std::string file = word.size() > 3 ? word.substr(3) : "";
-    bool& flag = option[0] == 's' ? replay : record;
-    if ((option == "s" || option == "r") && word.size() == 2) {
-      if (flag) return std::nullopt;
-      flag = true;
-    } else if (option == "f1" || option == "f2") {
-      std::optional<std::string>& slot = option == "f1" ? response : transcript;
-      if (slot || file.empty()) return std::nullopt;
-      slot = file;
-    } else {
-      return std::nullopt;
-    }
+  const std::vector<std::string> words = CommandWords(line);
+  std::optional<std::string> answers, transcript, record;
+  for (std::size_t at = 0; at < words.size(); at += 2) {
+    const std::optional<Option> option = OptionNamedBy(words[at]);
+    if (!option) return std::nullopt;
+    std::optional<std::string>& file = *option == Option::kAnswers      ? answers
+                                       : *option == Option::kTranscript ? transcript
+                                                                        : record;
+    const bool file_follows = at + 1 < words.size() && !words[at + 1].empty() &&
+                              !OptionNamedBy(words[at + 1]);
+    if (file || !file_follows) return std::nullopt;
+    file = words[at + 1];
   }
-  if (replay && record) return std::nullopt;
-  if ((replay || record) != response.has_value()) return std::nullopt;
-  if (transcript && !replay) return std::nullopt;
+  if (answers && record) return std::nullopt;
+  if (transcript && !answers) return std::nullopt;
   FirstStageOptions options;
-  if (replay) options.mode = FirstStageOptions::Mode::kReplay;
+  if (answers) options.mode = FirstStageOptions::Mode::kReplay;
   if (record) options.mode = FirstStageOptions::Mode::kRecord;
-  options.response_file = response.value_or("");
+  options.response_file = answers ? *answers : record.value_or("");
   options.transcript_file = transcript.value_or("");
   return options;
 }
 
 bool AsksForUnattendedRun(const std::string& line) {
   for (const std::string& word : CommandWords(line))
-    if (Lower(word) == "/s" || Lower(word) == "-s") return true;
+    if (OptionNamedBy(word) == Option::kAnswers) return true;
   return false;
 }
 

@@ -10,8 +10,9 @@
 namespace firststage {
 
 // What setup.exe was asked to do. Attended: a person answers the installer's dialogs.
-// Replay (/s /f1<file>): the installer answers them from the response file; /f2<file> names a
-// transcript of what it answered. Record (/r /f1<file>): a person's answers are written to it.
+// Replay (/answers <file>): the installer answers them from the response file; /transcript
+// <file> names a transcript of what it answered. Record (/record <file>): a person's answers
+// are written to the response file.
 struct FirstStageOptions {
   enum class Mode { kAttended, kReplay, kRecord };
   Mode mode = Mode::kAttended;
@@ -19,18 +20,20 @@ struct FirstStageOptions {
   std::string transcript_file;
 };
 
-// The options of setup.exe's command line (without the program name): "/s", "/r", "/f1<file>"
-// and "/f2<file>", with "/" or "-", in any letter case and order, each at most once. A file
-// name runs to the next blank, or is written in double quotes after the option
-// (/f1"C:\My Answers\setup.ini"). No value for anything else: an unknown or repeated option,
-// /s together with /r, /s or /r without /f1, /f1 without either, /f2 without /s.
+// The options of setup.exe's command line (without the program name): "/answers <file>",
+// "/transcript <file>" and "/record <file>", with "/" or "-", in any letter case and order,
+// each at most once, its file the next word (in double quotes when it holds blanks:
+// /answers "C:\My Answers\setup.ini"). No value for anything else: an unknown or repeated
+// option, an option without its file (an option in its place counts as none), /answers
+// together with /record, /transcript without /answers.
 std::optional<FirstStageOptions> ParseFirstStageOptions(const std::string& line);
 
 // The words of a command line: separated by blanks and tabs; a double quote starts a part that
 // runs to the next one (or to the end) and may hold blanks; the quotes are dropped.
 std::vector<std::string> CommandWords(const std::string& line);
 
-// Whether the line holds the option /s (or -s), well formed or not: nobody is at the screen.
+// Whether the line holds the option /answers (or -answers), well formed or not: nobody is at
+// the screen.
 bool AsksForUnattendedRun(const std::string& line);
 
 // One argument of the installer's command line: in double quotes when it holds a character

@@ -20,10 +20,15 @@ TEST(FirstStageOptions, ReadsTheUnattendedAndRecordingForms) {
     const char* transcript;
   } cases[] = {
       {"", Mode::kAttended, "", ""},
-      {"/s /f1C:\\a.ini", Mode::kReplay, "C:\\a.ini", ""},
-      {"-S -F1C:\\a.ini -f2C:\\t.txt", Mode::kReplay, "C:\\a.ini", "C:\\t.txt"},
-      {"/f2C:\\t.txt /f1\"C:\\My Answers\\a.ini\" /s", Mode::kReplay, "C:\\My Answers\\a.ini", "C:\\t.txt"},
-      {"  /r   /f1answers.ini  ", Mode::kRecord, "answers.ini", ""},
+      {"/answers C:\\a.ini", Mode::kReplay, "C:\\a.ini", ""},
+      {"-ANSWERS C:\\a.ini -Transcript C:\\t.txt", Mode::kReplay, "C:\\a.ini", "C:\\t.txt"},
+      {"/transcript C:\\t.txt /answers \"C:\\My Answers\\a.ini\"", Mode::kReplay,
+       "C:\\My Answers\\a.ini", "C:\\t.txt"},
+      {"/answers C:\\\"My Answers\"\\a.ini\t/transcript \"C:\\a b\\t.txt\"", Mode::kReplay,
+       "C:\\My Answers\\a.ini", "C:\\a b\\t.txt"},
+      {"  /record   answers.ini  ", Mode::kRecord, "answers.ini", ""},
+      // A file of the same name as an option, but without its sign, is a file.
+      {"/record record", Mode::kRecord, "record", ""},
   };
   for (const Case& c : cases) {
     std::optional<FirstStageOptions> options = ParseFirstStageOptions(c.line);
@@ -35,16 +40,28 @@ TEST(FirstStageOptions, ReadsTheUnattendedAndRecordingForms) {
 }
 
 TEST(FirstStageOptions, RefusesEverythingElse) {
-  for (const char* line : {"/s", "/r", "/f1C:\\a.ini", "/s /r /f1C:\\a.ini", "/s /s /f1C:\\a.ini",
-                           "/s /f1C:\\a.ini /f1C:\\b.ini", "/r /f1C:\\a.ini /f2C:\\t.txt", "/s /f1",
-                           "/s /f1\"C:\\a b.ini", "/q", "/s /f1C:\\a.ini extra", "/sx /f1C:\\a.ini"})
+  for (const char* line : {
+           // unknown options and words
+           "/q", "C:\\a.ini", "/answer C:\\a.ini", "/answersx C:\\a.ini", "/answers=C:\\a.ini",
+           "answers C:\\a.ini", "/ C:\\a.ini", "/answers C:\\a.ini extra",
+           // repeated options
+           "/answers C:\\a.ini /answers C:\\b.ini", "/record C:\\a.ini -RECORD C:\\b.ini",
+           "/answers C:\\a.ini /transcript C:\\t.txt /transcript C:\\u.txt",
+           // options without their file
+           "/answers", "/record", "/answers C:\\a.ini /transcript", "/answers \"\"",
+           "/answers /transcript", "/record -ANSWERS", "/answers /transcript C:\\t.txt",
+           "/record -answers C:\\a.ini", "/answers \"C:\\a b.ini",
+           // options that do not go together
+           "/answers C:\\a.ini /record C:\\b.ini", "/transcript C:\\t.txt",
+           "/record C:\\a.ini /transcript C:\\t.txt"})
     EXPECT_FALSE(ParseFirstStageOptions(line)) << line;
 }
 
 TEST(FirstStageOptions, AnUnattendedRunIsSeenInABrokenLineToo) {
-  EXPECT_TRUE(AsksForUnattendedRun("/s"));
-  EXPECT_TRUE(AsksForUnattendedRun("-S /f1\"C:\\unclosed"));
-  EXPECT_FALSE(AsksForUnattendedRun("/r /f1C:\\s\\a.ini"));
+  for (const char* line : {"/answers", "-ANSWERS \"C:\\unclosed", "/record C:\\a.ini /answers"})
+    EXPECT_TRUE(AsksForUnattendedRun(line)) << line;
+  for (const char* line : {"", "/record C:\\answers", "/transcript /answersx", "answers"})
+    EXPECT_FALSE(AsksForUnattendedRun(line)) << line;
 }
 
 // The installer splits its line at blanks, dashes, slashes and quotes: whatever the paths
