@@ -117,6 +117,30 @@ TEST_F(FormsTest, ControlsLandAtTheirTwipsGeometry) {
   EXPECT_DOUBLE_EQ(form_.width(), 7200);
 }
 
+// Left alone, a combo box's field is as high as its font needs; the designed height is set
+// over that, lower or higher, for each kind of combo box.
+TEST(ComboTest, TheFieldIsAsHighAsDesignedWhateverItsFontNeeds) {
+  FormDescription design{.name = "frmCombos", .width = 9000, .height = 3000};
+  int left = 150;
+  for (int height : {270, 300, 390}) {
+    std::string suffix = std::to_string(height);
+    design.controls.push_back({.type = ControlType::kComboBox, .name = "cboList" + suffix,
+                               .left = left, .top = 150, .width = 800, .height = height});
+    design.controls.push_back({.type = ControlType::kComboBox, .name = "cboEdit" + suffix,
+                               .left = left + 900, .top = 150, .width = 800, .height = height,
+                               .combo_style = ComboStyle::kEditable});
+    design.controls.push_back({.type = ControlType::kDriveList, .name = "drvDrive" + suffix,
+                               .left = left + 1800, .top = 150, .width = 800, .height = height});
+    left += 2700;
+  }
+  Form form(design);
+  form.Show();
+  for (const ControlDescription& combo : design.controls) {
+    RECT place = PlaceInForm(form.control(combo.name).window());
+    EXPECT_EQ(place.bottom - place.top, Pixels(combo.height)) << combo.name;
+  }
+}
+
 TEST_F(FormsTest, ClicksTypingAndChoicesFromWindowMessagesFireTheirHandlers) {
   std::vector<std::string> events;
   for (const char* name : {"cmdOK", "chkFull", "lstGroups", "cboProtocol"})
