@@ -262,6 +262,32 @@ TEST(LabelTest, AnAutoSizedLabelTakesTheSizeOfItsText) {
   EXPECT_LT(wide.bottom - wide.top, one_line.bottom - one_line.top + 2);
 }
 
+// A control shows the face it names at its size in points, not a stand-in of another size.
+TEST(FontTest, AControlShowsItsFontsFaceAtItsSize) {
+  const Font large{.name = "MS Sans Serif", .size = 9.75, .bold = true};
+  Form form({.name = "frmFonts",
+             .controls = {{.type = ControlType::kButton, .name = "cmdPlain", .left = 150,
+                           .top = 150, .width = 1200, .height = 420, .caption = "Plain"},
+                          {.type = ControlType::kButton, .name = "cmdLarge", .left = 150,
+                           .top = 750, .width = 1200, .height = 420, .caption = "Large",
+                           .font = large}}});
+  form.Show();
+  for (const auto& [name, font] : {std::pair{"cmdPlain", Font()}, std::pair{"cmdLarge", large}}) {
+    HWND button = form.control(name).window();
+    HDC dc = GetDC(button);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(button, dc);
+    EXPECT_EQ(std::string(face), font.name) << name;
+    EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, std::lround(font.size * 96 / 72)) << name;
+    EXPECT_EQ(metrics.tmWeight >= FW_BOLD, font.bold) << name;
+  }
+}
+
 TEST(ScaleTest, AUserScaleMapsPlacesOntoTheInterior) {
   Form form({.name = "frmScale",
              .width = 6000,
