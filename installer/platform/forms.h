@@ -303,6 +303,7 @@ class Control {
   void PlaceWindow();
   void ApplyState();  // shown and enabled, with the frame that holds the control
   void FitTextSize();
+  void FitComboFieldHeight(LONG wanted);  // pixels, the selection field with its border
   void FillDriveList();
   void FillDirList();
   bool IsListKind() const;

@@ -281,16 +281,25 @@ void Control::Create(HWND parent) {
       break;
   }
   PlaceWindow();
-  if (IsCombo(design_.type)) {
-    // The field itself is as high as designed; the list drops below it.
+  if (IsCombo(design_.type)) FitComboFieldHeight(place.bottom - place.top);
+}
+
+// The field itself is as high as designed, whatever its font needs; the list drops below it.
+// Wine reports a selection height two pixels above the one set, so a correction starts from
+// the height set, not the one reported, and a second one follows where the first missed.
+void Control::FitComboFieldHeight(LONG wanted) {
+  auto field_height = [this] {
     RECT field;
-    GetWindowRect(created, &field);
-    int item_height = static_cast<int>(SendMessageA(created, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    LONG wanted = place.bottom - place.top;
-    LONG actual = field.bottom - field.top;
-    if (actual != wanted && item_height > 0)
-      SendMessageA(created, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                   std::max<LONG>(1, item_height + wanted - actual));
+    GetWindowRect(window_.get(), &field);
+    return field.bottom - field.top;
+  };
+  LONG selection_height = static_cast<LONG>(SendMessageA(window_.get(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  if (selection_height <= 0) return;
+  for (int correction = 0; correction < 2; ++correction) {
+    LONG actual = field_height();
+    if (actual == wanted) return;
+    selection_height = std::max<LONG>(1, selection_height + wanted - actual);
+    SendMessageA(window_.get(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), selection_height);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/windows_services.h"
 
 namespace platform::toolkit {
 namespace {
@@ -34,8 +35,8 @@ struct DriveFigures {
 // so that a caller given 0 can tell a full disk (ERROR_SUCCESS) from a failed question.
 std::optional<DriveFigures> CurrentDriveFigures() {
   DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, total_clusters = 0;
-  if (!GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector, &free_clusters,
-                         &total_clusters))
+  if (!Services().GetDiskFreeSpaceA(nullptr, &sectors_per_cluster, &bytes_per_sector,
+                                    &free_clusters, &total_clusters))
     return std::nullopt;
   SetLastError(ERROR_SUCCESS);
   return DriveFigures{static_cast<unsigned long long>(sectors_per_cluster) * bytes_per_sector,

@@ -31,6 +31,7 @@ WindowsServices RealServices() {
   s.GetWindowsDirectoryA = ::GetWindowsDirectoryA;
   s.GetSystemDirectoryA = ::GetSystemDirectoryA;
   s.GetDriveTypeA = ::GetDriveTypeA;
+  s.GetDiskFreeSpaceA = ::GetDiskFreeSpaceA;
   s.GetShortPathNameA = ::GetShortPathNameA;
   s.OpenFile = ::OpenFile;
   s.GetCurrentProcessId = ::GetCurrentProcessId;

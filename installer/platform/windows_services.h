@@ -29,6 +29,10 @@ struct WindowsServices {
   std::function<UINT(LPSTR buffer, UINT size)> GetWindowsDirectoryA;
   std::function<UINT(LPSTR buffer, UINT size)> GetSystemDirectoryA;
   std::function<UINT(LPCSTR root)> GetDriveTypeA;
+  // A drive's cluster size and free clusters; a null root asks about the current drive.
+  std::function<BOOL(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_per_sector,
+                     LPDWORD free_clusters, LPDWORD total_clusters)>
+      GetDiskFreeSpaceA;
   std::function<DWORD(LPCSTR path, LPSTR buffer, DWORD size)> GetShortPathNameA;
   std::function<HFILE(LPCSTR path, LPOFSTRUCT info, UINT style)> OpenFile;
   std::function<DWORD()> GetCurrentProcessId;

@@ -1,5 +1,6 @@
 #include "tests/support/test_support.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -93,6 +94,25 @@ std::optional<std::string> ExtraDriveBacking(char letter) {
 }
 
 std::string FullDiskSkipReason() { return EnvironmentValue("WINTEST_FULL_DISK_SKIP"); }
+
+OwnDriveFigures::OwnDriveFigures()
+    : replaced_([this](LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_per_sector,
+                       LPDWORD free_clusters, LPDWORD total_clusters) {
+        char current[MAX_PATH + 1] = {};
+        if (!root && GetCurrentDirectoryA(sizeof current, current)) root = current;
+        std::string size = root ? EnvironmentValue((std::string("WINTEST_OWN_DISK_") +
+                                                    static_cast<char>(toupper(root[0]))).c_str())
+                                : "";
+        if (size.empty())
+          return replaced_.original()(root, sectors_per_cluster, bytes_per_sector,
+                                      free_clusters, total_clusters);
+        constexpr DWORD kSectorsPerCluster = 8, kBytesPerSector = 512;
+        *sectors_per_cluster = kSectorsPerCluster;
+        *bytes_per_sector = kBytesPerSector;
+        *free_clusters = *total_clusters =
+            static_cast<DWORD>(std::stoull(size) / (kSectorsPerCluster * kBytesPerSector));
+        return TRUE;
+      }) {}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -49,6 +49,20 @@ std::optional<std::string> ExtraDriveBacking(char letter);
 // Why the full-disk drive is only a plain directory here; empty when it is a real full disk.
 std::string FullDiskSkipReason();
 
+// Drives of their own (DRIVES "e:own=64m"): each a tmpfs that nothing but the test writes to,
+// so that its free space, read at two moments, differs only by what the test wrote. Where no
+// tmpfs can be mounted, such a drive is a plain directory on the disk that the tests running
+// beside share; while this object lives, the free-space service then answers for it as for an
+// empty drive of its size, in clusters of 4096 bytes. A test that compares free space reads
+// it through the service.
+class OwnDriveFigures {
+ public:
+  OwnDriveFigures();
+
+ private:
+  platform::Replaced<&platform::WindowsServices::GetDiskFreeSpaceA> replaced_;
+};
+
 // A program of the build tree started with its output (standard output and error) into a
 // file: the process handle to wait for. CREATE_SUSPENDED in flags keeps its thread, which is
 // then handed back in *thread (else closed).

@@ -1,5 +1,5 @@
 add_installer_test(drive_table_test SOURCES drive_table_test.cpp LIBS installer_core)
 if(WIN32)
   add_installer_test(disk_space_test SOURCES disk_space_test.cpp LIBS installer test_support
-                     DRIVES "e:fixed" "f:fixed" "x:full")
+                     DRIVES "e:own=64m" "f:own=32m" "g:own=48m" "x:full")
 endif()

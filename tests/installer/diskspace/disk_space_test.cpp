@@ -41,9 +41,12 @@ struct RealFigures {
   std::int32_t free_space;
   std::int32_t allocation_unit;
 };
+// Through the service, which answers for a drive of its own that is no tmpfs here.
 RealFigures FiguresOf(const std::string& root) {
   DWORD sectors = 0, bytes = 0, free_clusters = 0, clusters = 0;
-  EXPECT_TRUE(GetDiskFreeSpaceA(root.c_str(), &sectors, &bytes, &free_clusters, &clusters)) << root;
+  EXPECT_TRUE(platform::Services().GetDiskFreeSpaceA(root.c_str(), &sectors, &bytes,
+                                                     &free_clusters, &clusters))
+      << root;
   unsigned long long unit = static_cast<unsigned long long>(sectors) * bytes;
   unsigned long long free_bytes = unit * free_clusters;
   return {static_cast<std::int32_t>(free_bytes > 0x7FFFFFFF ? 0x7FFFFFFF : free_bytes),
@@ -105,6 +108,9 @@ class DiskSpaceTest : public ::testing::Test {
   }
 
   const std::string starting_directory_ = CurrentDirectory();
+  // E:, F: and G: are drives of their own: their free space is read twice, once by the
+  // calculation and once by the test.
+  testing_support::OwnDriveFigures own_drives_;
   testing_support::TempDirectory windows_;
   testing_support::TempDirectory working_;
   ::Setup setup_;
@@ -264,13 +270,13 @@ TEST_F(DiskSpaceTest, SectionsAddTheirNeedsPerDriveInTheOrderTheDrivesAreMet) {
   WriteSetupList(
       "[Files]\r\n"
       "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/1/97,1\r\n"
-      "File2=1,,B.TXT,B.TXT,c:\\DATA,,,1/1/97,5000\r\n"
+      "File2=1,,B.TXT,B.TXT,g:\\DATA,,,1/1/97,5000\r\n"
       "File3=1,,C.TXT,C.TXT,e:\\app\\sub,,,1/1/97,40000\r\n"
       "File4=1,split,BIG.1,BIG.DAT,$(AppPath),,,1/1/97,1048577\r\n"
       "File5=2,,BIG.2,BIG.DAT\r\n"
       "[Full]\r\n"
       "File1=1,,D.TXT,D.TXT,f:\\other,,,1/1/97,3\r\n"
-      "File2=1,,E.TXT,E.TXT,C:\\DATA,,,1/1/97,1\r\n");
+      "File2=1,,E.TXT,E.TXT,G:\\DATA,,,1/1/97,1\r\n");
   ScriptedMessageBoxes boxes;
   ResetDiskSpaceTables(setup_);
   const std::string before = CurrentDirectory();
@@ -280,9 +286,9 @@ TEST_F(DiskSpaceTest, SectionsAddTheirNeedsPerDriveInTheOrderTheDrivesAreMet) {
   EXPECT_TRUE(boxes.shown().empty());
 
   const DiskSpaceState& disk = setup_.disk;
-  ASSERT_EQ(Upper(disk.drive_list), "FEC");
+  ASSERT_EQ(Upper(disk.drive_list), "FEG");
   ASSERT_EQ(disk.drives.size(), 3u);
-  const char* roots[] = {"F:\\", "E:\\", "C:\\"};
+  const char* roots[] = {"F:\\", "E:\\", "G:\\"};
   for (std::size_t i = 0; i < 3; ++i) {
     RealFigures real = FiguresOf(roots[i]);
     EXPECT_EQ(disk.drives[i].free_space, real.free_space) << roots[i];
@@ -290,13 +296,13 @@ TEST_F(DiskSpaceTest, SectionsAddTheirNeedsPerDriveInTheOrderTheDrivesAreMet) {
   }
   std::int32_t f = disk.drives[0].allocation_unit;
   std::int32_t e = disk.drives[1].allocation_unit;
-  std::int32_t c = disk.drives[2].allocation_unit;
+  std::int32_t g = disk.drives[2].allocation_unit;
   EXPECT_EQ(disk.drives[0].space_needed, Rounded(3, f));
   EXPECT_EQ(disk.drives[1].space_needed,
             Rounded(1, e) + (Rounded(40000, e) - 40000) + Rounded(1048577, e));
-  EXPECT_EQ(disk.drives[2].space_needed, Rounded(5000, c) + Rounded(1, c));
+  EXPECT_EQ(disk.drives[2].space_needed, Rounded(5000, g) + Rounded(1, g));
   EXPECT_EQ(disk.total_copy_size, Rounded(3, f) + Rounded(1, e) + Rounded(40000, e) +
-                                      Rounded(1048577, e) + Rounded(5000, c) + Rounded(1, c));
+                                      Rounded(1048577, e) + Rounded(5000, g) + Rounded(1, g));
   EXPECT_EQ(disk.largest_split_size, Rounded(1048577, e));
 
   // The copy engine rounds with the same table.

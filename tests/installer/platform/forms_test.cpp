@@ -117,6 +117,30 @@ TEST_F(FormsTest, ControlsLandAtTheirTwipsGeometry) {
   EXPECT_DOUBLE_EQ(form_.width(), 7200);
 }
 
+// Left alone, a combo box's field is as high as its font needs; the designed height is set
+// over that, lower or higher, for each kind of combo box.
+TEST(ComboTest, TheFieldIsAsHighAsDesignedWhateverItsFontNeeds) {
+  FormDescription design{.name = "frmCombos", .width = 9000, .height = 3000};
+  int left = 150;
+  for (int height : {270, 300, 390}) {
+    std::string suffix = std::to_string(height);
+    design.controls.push_back({.type = ControlType::kComboBox, .name = "cboList" + suffix,
+                               .left = left, .top = 150, .width = 800, .height = height});
+    design.controls.push_back({.type = ControlType::kComboBox, .name = "cboEdit" + suffix,
+                               .left = left + 900, .top = 150, .width = 800, .height = height,
+                               .combo_style = ComboStyle::kEditable});
+    design.controls.push_back({.type = ControlType::kDriveList, .name = "drvDrive" + suffix,
+                               .left = left + 1800, .top = 150, .width = 800, .height = height});
+    left += 2700;
+  }
+  Form form(design);
+  form.Show();
+  for (const ControlDescription& combo : design.controls) {
+    RECT place = PlaceInForm(form.control(combo.name).window());
+    EXPECT_EQ(place.bottom - place.top, Pixels(combo.height)) << combo.name;
+  }
+}
+
 TEST_F(FormsTest, ClicksTypingAndChoicesFromWindowMessagesFireTheirHandlers) {
   std::vector<std::string> events;
   for (const char* name : {"cmdOK", "chkFull", "lstGroups", "cboProtocol"})
@@ -236,6 +260,32 @@ TEST(LabelTest, AnAutoSizedLabelTakesTheSizeOfItsText) {
   RECT wide = PlaceInForm(line.window());
   EXPECT_GT(wide.right - wide.left, Pixels(1500));
   EXPECT_LT(wide.bottom - wide.top, one_line.bottom - one_line.top + 2);
+}
+
+// A control shows the face it names at its size in points, not a stand-in of another size.
+TEST(FontTest, AControlShowsItsFontsFaceAtItsSize) {
+  const Font large{.name = "MS Sans Serif", .size = 9.75, .bold = true};
+  Form form({.name = "frmFonts",
+             .controls = {{.type = ControlType::kButton, .name = "cmdPlain", .left = 150,
+                           .top = 150, .width = 1200, .height = 420, .caption = "Plain"},
+                          {.type = ControlType::kButton, .name = "cmdLarge", .left = 150,
+                           .top = 750, .width = 1200, .height = 420, .caption = "Large",
+                           .font = large}}});
+  form.Show();
+  for (const auto& [name, font] : {std::pair{"cmdPlain", Font()}, std::pair{"cmdLarge", large}}) {
+    HWND button = form.control(name).window();
+    HDC dc = GetDC(button);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(button, dc);
+    EXPECT_EQ(std::string(face), font.name) << name;
+    EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, std::lround(font.size * 96 / 72)) << name;
+    EXPECT_EQ(metrics.tmWeight >= FW_BOLD, font.bold) << name;
+  }
 }
 
 TEST(ScaleTest, AUserScaleMapsPlacesOntoTheInterior) {

@@ -22,7 +22,7 @@ if(WIN32)
       SOURCES toolkit_system_test.cpp
       LIBS installer test_support
       WINVER ${winver}
-      DRIVES "e:fixed" "f:full")
+      DRIVES "e:own=3g" "f:full")
   endforeach()
 
   add_installer_test(toolkit_shell_test

@@ -79,6 +79,8 @@ TEST(CurrentDriveTest, FiguresOfAFullDiskFollowWhatIsWrittenToIt) {
   EXPECT_EQ(free_before - Toolkit().DISKSPACEFREE(), used);
 }
 
+// E: is an empty 3 GiB drive of its own where a tmpfs can be mounted, else a directory of the
+// shared disk, which may have less.
 TEST(CurrentDriveTest, FreeSpaceOfALargeDriveIsCappedAtTheLargestSignedValue) {
   auto root = ExtraDriveRoot('e');
   ASSERT_TRUE(root);
