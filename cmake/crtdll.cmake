@@ -15,7 +15,7 @@ add_link_options(-specs=${CRTDLL_SPECS_FILE})
 add_compile_definitions(__CRTDLL__)
 
 # The few names the compiler's static libraries want that Windows NT 3.51 spells otherwise or
-# lacks (see runtime_compat.c).
-# Linked as objects, not an archive: the libraries that want them come later in the link.
+# lacks (see runtime_compat.c), linked as objects rather than an archive: the libraries that
+# want them come later in the link.
 add_library(runtime_compat OBJECT ${CMAKE_SOURCE_DIR}/installer/platform/runtime_compat.c)
 link_libraries(runtime_compat)

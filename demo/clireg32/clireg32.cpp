@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "firststage/first_stage.h"
+#include "installer/platform/setup_error.h"
+#include "installer/platform/text_line_reader.h"
 #include "installer/platform/win_handles.h"
 
 namespace {
@@ -42,18 +44,6 @@ void Record(const std::string& line) {
   const std::string text = line + "\r\n";
   DWORD written = 0;
   if (file) WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
-  std::string text;
-  char block[4096];
-  DWORD got = 0;
-  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0) text.append(block, got);
-  return text;
 }
 
 std::string Lower(std::string text) {
@@ -95,36 +85,24 @@ struct RegistrationFile {
   std::map<std::string, std::string> values;  // its "Key=Value" lines, keys in lower case
 };
 
-// The file's lines, without their CR LF or LF endings.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 RegistrationFile ReadRegistrationFile(const std::string& path) {
-  std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) return {path + " cannot be read", {}};
-  std::vector<std::string> lines = LinesOf(*text);
-  if (lines.empty() || lines[0] != kRegistrationFileHeader)
-    return {path + " is not a remote registration file: its first line is not " +
-                kRegistrationFileHeader, {}};
-  RegistrationFile contents;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    std::size_t equals = line.find('=');
-    if (equals != std::string::npos)
-      contents.values.emplace(Lower(line.substr(0, equals)), line.substr(equals + 1));
+  try {
+    platform::TextLineReader file(path);
+    std::string line;
+    if (!file.Next(line) || line != kRegistrationFileHeader)
+      return {path + " is not a remote registration file: its first line is not " +
+                  kRegistrationFileHeader, {}};
+    RegistrationFile contents;
+    while (file.Next(line)) {
+      std::size_t equals = line.find('=');
+      if (equals != std::string::npos)
+        contents.values.emplace(Lower(line.substr(0, equals)), line.substr(equals + 1));
+    }
+    if (!contents.values.count("clsid")) contents.refusal = path + " names no CLSID";
+    return contents;
+  } catch (const platform::SetupError&) {
+    return {path + " cannot be read", {}};
   }
-  if (!contents.values.count("clsid")) contents.refusal = path + " names no CLSID";
-  return contents;
 }
 
 bool SetValue(HKEY key, const char* name, const std::string& value) {

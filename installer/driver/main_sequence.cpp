@@ -19,7 +19,6 @@
 #include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
-#include "installer/platform/windows_services.h"
 #include "installer/product/product.h"
 #include "installer/registration/registration.h"
 #include "installer/registry/registry.h"

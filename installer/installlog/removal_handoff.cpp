@@ -126,9 +126,14 @@ void PlaceRemovalLog(Setup& setup) {
   // The placed log is a file like any other the installation makes: should the installer die
   // before the temporary log is gone, a removal from the temporary log takes it away too.
   NewLogAction(setup, kPrivateFile, ActionData(placed));
+  // A failed copy leaves no placed file, and a name taken meanwhile is somebody else's file:
+  // nothing to delete then.
+  if (!platform::CopyFileSharingWrites(state.temporary_log_path, placed)) {
+    AbortLogAction(setup);
+    fail_to_copy();
+  }
   // A copy that cannot be logged on is a failed copy too: logging stays on the temporary log.
-  if (!platform::CopyFileSharingWrites(state.temporary_log_path, placed) ||
-      platform::Toolkit().EnableLogging(placed) != 0) {
+  if (platform::Toolkit().EnableLogging(placed) != 0) {
     DeleteFileA(placed.c_str());
     AbortLogAction(setup);
     fail_to_copy();
