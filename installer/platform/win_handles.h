@@ -32,8 +32,14 @@ class UniqueOwner {
     return &handle_;
   }
   Handle release() { return std::exchange(handle_, Traits::Invalid()); }
+  // Closing keeps the thread's last error: an owner going out of scope on a failure path
+  // must not change the code its caller is about to report.
   void reset(Handle handle = Traits::Invalid()) {
-    if (Traits::IsValid(handle_)) Traits::Close(handle_);
+    if (Traits::IsValid(handle_)) {
+      const DWORD error = ::GetLastError();
+      Traits::Close(handle_);
+      ::SetLastError(error);
+    }
     handle_ = handle;
   }
 
