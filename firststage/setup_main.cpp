@@ -18,12 +18,12 @@
 
 #include "firststage/first_stage.h"
 #include "firststage/setup_texts.h"
-#include "installer/driver/command_line.h"
-#include "installer/driver/unattended_run.h"
+#include "installer/launch/command_line.h"
+#include "installer/launch/unattended_variables.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace firststage {
 namespace {
@@ -121,7 +121,7 @@ std::string WindowsDirectory() {
   if (length == 0 || length >= sizeof buffer)
     Fail(kExitCannotCopy, kNoWindowsDirectoryText, {{"|1", LastErrorText()}});
   std::string directory = buffer;
-  setupinfo::AddPathSeparator(directory);
+  text::AddPathSeparator(directory);
   return directory;
 }
 
@@ -129,7 +129,7 @@ std::string TemporaryDirectory() {
   char buffer[MAX_PATH + 1] = {};
   DWORD length = GetTempPathA(sizeof buffer, buffer);
   std::string directory = length > 0 && length < sizeof buffer ? buffer : "";
-  setupinfo::AddPathSeparator(directory);
+  text::AddPathSeparator(directory);
   return directory;
 }
 
@@ -308,10 +308,13 @@ class FirstStage {
     using Mode = FirstStageOptions::Mode;
     if (options_.mode == Mode::kAttended) return;
     bool replay = options_.mode == Mode::kReplay;
-    SetEnvironmentVariableA(driver::kResponseVariable, replay ? options_.response_file.c_str() : nullptr);
-    SetEnvironmentVariableA(driver::kRecordVariable, replay ? nullptr : options_.response_file.c_str());
-    SetEnvironmentVariableA(driver::kTranscriptVariable,
-                            options_.transcript_file.empty() ? nullptr : options_.transcript_file.c_str());
+    SetEnvironmentVariableA(launch::kResponseVariable,
+                            replay ? options_.response_file.c_str() : nullptr);
+    SetEnvironmentVariableA(launch::kRecordVariable,
+                            replay ? nullptr : options_.response_file.c_str());
+    SetEnvironmentVariableA(launch::kTranscriptVariable, options_.transcript_file.empty()
+                                                             ? nullptr
+                                                             : options_.transcript_file.c_str());
   }
 
   FirstStageOptions options_;
@@ -319,7 +322,7 @@ class FirstStage {
 };
 
 int RunFirstStage() {
-  std::string arguments = driver::SkipProgramName(GetCommandLineA());
+  std::string arguments = launch::SkipProgramName(GetCommandLineA());
   std::optional<FirstStageOptions> options = ParseFirstStageOptions(arguments);
   // Asked for an unattended run, even when the line is wrong: nobody would close the box.
   bool unattended = AsksForUnattendedRun(arguments);

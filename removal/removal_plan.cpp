@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace removal {
 namespace {
@@ -15,7 +15,7 @@ using platform::LogAction;
 using platform::LogActionState;
 
 bool IsKey(const LogAction& action, std::string_view key) {
-  return setupinfo::SameIgnoringCase(action.key, key);
+  return text::SameIgnoringCase(action.key, key);
 }
 
 UndoStep Step(StepKind kind, std::string path, Reason reason = Reason::kNone) {

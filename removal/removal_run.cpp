@@ -11,7 +11,7 @@
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
 #include "installer/registry/registry_text.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 #include "removal/removal_command_line.h"
 #include "removal/removal_plan.h"
 #include "removal/removal_texts.h"
@@ -169,7 +169,7 @@ std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_pat
     UniqueRegKey entry(entry_opened);
     std::optional<RemovalOptions> registered =
         ParseRemovalArguments(ArgumentsOf(StringValue(entry.get(), "UninstallString")));
-    if (registered && setupinfo::SameIgnoringCase(
+    if (registered && text::SameIgnoringCase(
                           platform::toolkit::LongPathOrSame(registered->log_path), long_log_path)) {
       return UninstallEntry{name, StringValue(entry.get(), "DisplayName")};
     }
@@ -223,17 +223,16 @@ bool RemovesDirectoryHoldingLog(const UndoStep& step, const std::string& long_lo
        !step.image.existed);
   if (!removes_directory) return false;
   std::string directory = platform::toolkit::LongPathOrSame(step.path);
-  setupinfo::AddPathSeparator(directory);
+  text::AddPathSeparator(directory);
   return long_log_path.size() > directory.size() &&
-         setupinfo::SameIgnoringCase(long_log_path.substr(0, directory.size()), directory);
+         text::SameIgnoringCase(long_log_path.substr(0, directory.size()), directory);
 }
 
 // The installer records its placed log as a file it made; the log goes last, not among the
 // installation's files.
 bool IsTheLogItself(const UndoStep& step, const std::string& long_log_path) {
   return step.kind == StepKind::kPutBack && step.image.kind == platform::BeforeKind::kFile &&
-         setupinfo::SameIgnoringCase(platform::toolkit::LongPathOrSame(step.image.path),
-                                     long_log_path);
+         text::SameIgnoringCase(platform::toolkit::LongPathOrSame(step.image.path), long_log_path);
 }
 
 std::string Join(const std::vector<std::string>& lines) {

@@ -6,18 +6,17 @@
 #include <functional>
 
 #include "installer/diskspace/drive_table.h"
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
-#include "installer/messages/messages.h"
-#include "installer/messages/path_checks.h"
+#include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
+#include "installer/session/messages.h"
 #include "installer/setupinfo/file_line_reader.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/setupinfo/path_checks.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace diskspace {
 namespace {
@@ -32,7 +31,7 @@ constexpr std::int16_t kInstallNow = 1;
 // afterwards, because relative destination directories are read against it.
 class CurrentDirectoryKept {
  public:
-  CurrentDirectoryKept() : directory_(setupinfo::CurrentDirectory()) {}
+  CurrentDirectoryKept() : directory_(text::CurrentDirectory()) {}
   CurrentDirectoryKept(const CurrentDirectoryKept&) = delete;
   CurrentDirectoryKept& operator=(const CurrentDirectoryKept&) = delete;
   ~CurrentDirectoryKept() {
@@ -45,7 +44,7 @@ class CurrentDirectoryKept {
 
 // One figure of a drive from the toolkit call, which answers for the current drive; -1 and
 // a logged box (message_number followed by the drive) when it cannot be had.
-std::int32_t DriveFigure(Setup& setup, const std::string& drive,
+std::int32_t DriveFigure(session::Session& session, const std::string& drive,
                          const std::function<long()>& toolkit_call, int message_number) {
   std::string asked = DriveToAsk(drive);
   std::int32_t figure = -1;
@@ -54,7 +53,7 @@ std::int32_t DriveFigure(Setup& setup, const std::string& drive,
     std::string failure;
     if (!platform::Services().SetCurrentDirectoryA(asked.c_str())) {
       failure = platform::SystemErrorText(GetLastError());
-    } else if (setupinfo::SameIgnoringCase(setupinfo::CurrentDirectory().substr(0, 2), asked)) {
+    } else if (text::SameIgnoringCase(text::CurrentDirectory().substr(0, 2), asked)) {
       long answer = toolkit_call();
       // A 0 is an answer (a full disk) only when the toolkit says it succeeded.
       DWORD error = answer == 0 ? GetLastError() : ERROR_SUCCESS;
@@ -64,10 +63,9 @@ std::int32_t DriveFigure(Setup& setup, const std::string& drive,
         figure = static_cast<std::int32_t>(answer);
     }
     if (figure == -1)
-      messages::ShowLoggedMessage(setup,
-                                  failure + setup.messages.two_line_feeds +
-                                      messages::LoadMessage(message_number) + asked,
-                                  MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+      session::ShowLoggedMessage(
+          session, failure + session.two_line_feeds + session::LoadMessage(message_number) + asked,
+          MB_OK | MB_ICONEXCLAMATION, session.setup_title);
   } catch (const platform::SetupError&) {
     // Asking about a drive never fails its caller: a box that cannot be shown leaves the
     // figure as it is.
@@ -77,19 +75,20 @@ std::int32_t DriveFigure(Setup& setup, const std::string& drive,
 
 // The entry of the destination directory's drive, added with its figures when the drive is
 // met for the first time; 0 for a network destination, whose space cannot be asked for.
-std::size_t EntryOfDestination(Setup& setup, const std::string& directory) {
+std::size_t EntryOfDestination(session::Session& session, DiskSpaceState& disk,
+                               const std::string& directory) {
   if (!HasDriveLetter(directory)) return 0;
-  std::size_t entry = DriveEntryNumber(setup.disk, directory[0]);
+  std::size_t entry = DriveEntryNumber(disk, directory[0]);
   if (entry != 0) return entry;
-  std::int32_t free_space = DriveFreeSpace(setup, directory);
-  std::int32_t allocation_unit = DriveAllocationUnit(setup, directory);
-  return AddDriveEntry(setup.disk, directory[0], free_space, allocation_unit);
+  std::int32_t free_space = DriveFreeSpace(session, directory);
+  std::int32_t allocation_unit = DriveAllocationUnit(session, directory);
+  return AddDriveEntry(disk, directory[0], free_space, allocation_unit);
 }
 
 // The length of the file as it is on disk; 0 when there is none. A file too long for a count
 // takes all the space a new file could need.
 std::int32_t ExistingFileLength(const std::string& path) {
-  if (!setupinfo::IsExistingFile(path)) return 0;
+  if (!text::IsExistingFile(path)) return 0;
   WIN32_FIND_DATAA found;
   platform::UniqueFind listing(FindFirstFileA(path.c_str(), &found));
   if (!listing) return 0;
@@ -109,27 +108,27 @@ std::string UpperCaseEnvironmentValue(const char* name) {
 }
 
 // The calculation cannot go on: the installation ends.
-[[noreturn]] void EndWithCalculationFailure(Setup& setup, const std::string& description) {
-  messages::ShowLoggedMessage(setup,
-                              description + setup.messages.two_line_feeds +
-                                  messages::LoadMessage(kCalculationFailed),
-                              MB_OK | MB_ICONSTOP, setup.messages.message_title);
-  forms::Form* status = setup.status_window.loaded() ? &setup.status_window : nullptr;
-  driver::QuitSetup(setup, status, driver::kExitFailure);
-  platform::EndProgram(driver::kExitFailure);
+[[noreturn]] void EndWithCalculationFailure(session::Session& session,
+                                            const std::string& description) {
+  session::ShowLoggedMessage(
+      session, description + session.two_line_feeds + session::LoadMessage(kCalculationFailed),
+      MB_OK | MB_ICONSTOP, session.message_title);
+  forms::Form* status =
+      session.status_window && session.status_window->loaded() ? session.status_window : nullptr;
+  session::QuitSetup(session, status, session::kExitFailure);
+  platform::EndProgram(session::kExitFailure);
 }
 
 // Stands in for the disk-space dialog frmDskSpace until it is built: answers as a person who
 // presses Install Now would. The dialog will replace just this function.
-int ShowDiskSpaceDialog(Setup& setup) {
-  setup.driver.dialog_result = kInstallNow;
-  return setup.driver.dialog_result;
+int ShowDiskSpaceDialog(session::Session& session) {
+  session.dialog_result = kInstallNow;
+  return session.dialog_result;
 }
 
 }  // namespace
 
-void ResetDiskSpaceTables(Setup& setup) {
-  DiskSpaceState& disk = setup.disk;
+void ResetDiskSpaceTables(session::Session& session, DiskSpaceState& disk) {
   disk.drive_list.clear();
   disk.drives.clear();
   disk.total_copy_size = 0;
@@ -139,59 +138,64 @@ void ResetDiskSpaceTables(Setup& setup) {
   // Without either variable there is no temporary directory: a lone backslash would name the
   // root of whatever drive is current at the time of the copy.
   if (disk.temporary_directory.empty()) return;
-  setupinfo::AddPathSeparator(disk.temporary_directory);
+  text::AddPathSeparator(disk.temporary_directory);
 
-  if (!messages::CheckDriveReady(setup, disk.temporary_directory,
-                                 messages::LoadMessage(kTemporaryDriveNotReady))) {
+  if (!setupinfo::CheckDriveReady(session, disk.temporary_directory,
+                                  session::LoadMessage(kTemporaryDriveNotReady))) {
     disk.temporary_directory.clear();
     return;
   }
   // A temporary directory on a network path is kept, without an entry to check its space.
   if (HasDriveLetter(disk.temporary_directory))
-    AddDriveEntry(disk, disk.temporary_directory[0], DriveFreeSpace(setup, disk.temporary_directory),
-                  DriveAllocationUnit(setup, disk.temporary_directory));
+    AddDriveEntry(disk, disk.temporary_directory[0],
+                  DriveFreeSpace(session, disk.temporary_directory),
+                  DriveAllocationUnit(session, disk.temporary_directory));
 }
 
-void AddSectionSpaceNeeds(Setup& setup, const std::string& section) {
+void AddSectionSpaceNeeds(session::Session& session, DiskSpaceState& disk,
+                          setupinfo::SetupInfoState& setup_info, registry::RegistryState& registry,
+                          const std::string& section) {
   try {
     SectionCarry carry;
     setupinfo::FileRecord record;
-    for (int n = 1; setupinfo::ReadFileLine(setup, section, n, record); ++n) {
+    for (int n = 1; setupinfo::ReadFileLine(session, setup_info, registry, section, n, record);
+         ++n) {
       FileLineSpace line;
       line.has_directory = !record.destination_directory.empty();
       line.split = record.split;
       if (line.has_directory) {
-        line.entry = EntryOfDestination(setup, record.destination_directory);
+        line.entry = EntryOfDestination(session, disk, record.destination_directory);
         line.size = record.size;
         line.existing_size =
             ExistingFileLength(record.destination_directory + record.destination_name);
       }
-      AddFileLineSpace(setup.disk, carry, line);
+      AddFileLineSpace(disk, carry, line);
     }
   } catch (const platform::SetupError& failure) {
-    EndWithCalculationFailure(setup, failure.description());
+    EndWithCalculationFailure(session, failure.description());
   }
 }
 
-bool ReviewDiskSpace(Setup& setup) {
+bool ReviewDiskSpace(session::Session& session, DiskSpaceState& disk) {
   try {
-    return ReviewDriveTable(setup.disk, [&setup] { return ShowDiskSpaceDialog(setup); });
+    return ReviewDriveTable(disk, [&session] { return ShowDiskSpaceDialog(session); });
   } catch (const platform::SetupError& failure) {
-    EndWithCalculationFailure(setup, failure.description());
+    EndWithCalculationFailure(session, failure.description());
   }
 }
 
-std::int32_t RoundToAllocationUnit(Setup& setup, std::int32_t size, const std::string& path) {
-  std::size_t entry = path.empty() ? 0 : DriveEntryNumber(setup.disk, path[0]);
-  return RoundedForEntry(setup.disk, entry, size);
+std::int32_t RoundToAllocationUnit(const DiskSpaceState& disk, std::int32_t size,
+                                   const std::string& path) {
+  std::size_t entry = path.empty() ? 0 : DriveEntryNumber(disk, path[0]);
+  return RoundedForEntry(disk, entry, size);
 }
 
-std::int32_t DriveFreeSpace(Setup& setup, const std::string& drive) {
-  return DriveFigure(setup, drive, platform::Toolkit().DISKSPACEFREE, kFreeSpaceUnknown);
+std::int32_t DriveFreeSpace(session::Session& session, const std::string& drive) {
+  return DriveFigure(session, drive, platform::Toolkit().DISKSPACEFREE, kFreeSpaceUnknown);
 }
 
-std::int32_t DriveAllocationUnit(Setup& setup, const std::string& drive) {
-  return DriveFigure(setup, drive, platform::Toolkit().AllocUnit, kAllocationUnitUnknown);
+std::int32_t DriveAllocationUnit(session::Session& session, const std::string& drive) {
+  return DriveFigure(session, drive, platform::Toolkit().AllocUnit, kAllocationUnitUnknown);
 }
 
 }  // namespace diskspace

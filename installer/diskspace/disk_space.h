@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-struct Setup;
+#include "installer/registry/registry_text.h"
+#include "installer/session/session.h"
+#include "installer/setupinfo/setup_info.h"
 
 namespace diskspace {
 
@@ -26,9 +28,6 @@ struct DiskSpaceState {
   // The greatest rounded size of a split file; never lowered during a run.
   std::int32_t largest_split_size = 0;
   std::string temporary_directory;  // ends with a backslash; empty when there is none
-  // The destination name of the split file whose pieces the file-line reader is reading;
-  // empty while none is.
-  std::string split_file_name;
   // The split flag of the last line that had a destination directory, and the length of that
   // file's destination as it is on disk (0 when there is none).
   bool current_file_is_split = false;
@@ -37,14 +36,17 @@ struct DiskSpaceState {
   bool disk_space_dialog_shown = false;
 };
 
-void ResetDiskSpaceTables(Setup& setup);
-void AddSectionSpaceNeeds(Setup& setup, const std::string& section);
+void ResetDiskSpaceTables(session::Session& session, DiskSpaceState& disk);
+void AddSectionSpaceNeeds(session::Session& session, DiskSpaceState& disk,
+                          setupinfo::SetupInfoState& setup_info, registry::RegistryState& registry,
+                          const std::string& section);
 // False when the user chose Change Drive; settles the temporary directory.
-bool ReviewDiskSpace(Setup& setup);
+bool ReviewDiskSpace(session::Session& session, DiskSpaceState& disk);
 
 // The size rounded up to whole allocation units of the drive-table entry of the path's drive.
-std::int32_t RoundToAllocationUnit(Setup& setup, std::int32_t size, const std::string& path);
-std::int32_t DriveFreeSpace(Setup& setup, const std::string& drive);
-std::int32_t DriveAllocationUnit(Setup& setup, const std::string& drive);
+std::int32_t RoundToAllocationUnit(const DiskSpaceState& disk, std::int32_t size,
+                                   const std::string& path);
+std::int32_t DriveFreeSpace(session::Session& session, const std::string& drive);
+std::int32_t DriveAllocationUnit(session::Session& session, const std::string& drive);
 
 }  // namespace diskspace

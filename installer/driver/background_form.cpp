@@ -29,7 +29,7 @@ BackgroundForm::BackgroundForm(Setup& setup) : forms::Form(BackgroundDesign()), 
 }
 
 void BackgroundForm::ShowBackground() {
-  SetCaption(setup_.driver.setup_title);
+  SetCaption(setup_.session.setup_title);
   Show();
   PaintBackground();
   Refresh();
@@ -37,15 +37,15 @@ void BackgroundForm::ShowBackground() {
 
 void BackgroundForm::PaintBackground() {}
 
-void BackgroundForm::ShowWelcomeDialog() { messages::ShowWelcome(setup_); }
+void BackgroundForm::ShowWelcomeDialog() { messages::ShowWelcome(setup_.session); }
 
 void BackgroundForm::AskForDirectory(const std::string& mode) {
   Tag = mode;
-  messages::ShowPathDialog(setup_);
+  messages::ShowPathDialog(setup_.session);
   if (mode == "S") {
-    setup_.driver.source_directory = Tag;
-  } else if (setup_.driver.dialog_result == 1) {
-    setup_.driver.destination_directory = Tag;
+    setup_.setup_info.source_directory = Tag;
+  } else if (setup_.session.dialog_result == 1) {
+    setup_.setup_info.destination_directory = Tag;
   }
 }
 

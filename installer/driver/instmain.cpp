@@ -14,7 +14,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Setup setup;
   driver::BackgroundForm background(setup);
-  setup.background = &background;
+  setup.session.background = &background;
   driver::StartUnattendedRun(setup);
   try {
     background.Load();
@@ -26,9 +26,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       forms::ShowMessageBox(failure.what(), "Setup", MB_OK | MB_ICONSTOP);
     } catch (const std::exception&) {
     }
-    driver::QuitSetup(setup, &background, driver::kExitFailure);
+    driver::QuitSetup(setup, &background, session::kExitFailure);
   }
   // The sequence never returns; should it ever, the installation did not finish.
-  driver::QuitSetup(setup, &background, driver::kExitFailure);
-  return driver::kExitFailure;
+  driver::QuitSetup(setup, &background, session::kExitFailure);
+  return session::kExitFailure;
 }

@@ -13,19 +13,19 @@
 #include "installer/fileinstall/directories.h"
 #include "installer/fileinstall/file_install.h"
 #include "installer/groups/groups.h"
-#include "installer/installlog/install_log.h"
 #include "installer/installlog/removal_handoff.h"
 #include "installer/messages/dialogs.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/product/product.h"
 #include "installer/registration/registration.h"
 #include "installer/registry/registry.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
 #include "installer/setupinfo/destination_macros.h"
 #include "installer/setupinfo/ini_file.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace driver {
 namespace {
@@ -50,17 +50,17 @@ auto RunStep(Setup& setup, BackgroundForm& background, Step&& step) {
     } catch (const std::exception& failure) {
       description = failure.what();
     }
-    int answer = messages::ShowLoggedMessage(
-        setup,
-        description + setup.messages.two_line_feeds +
-            messages::LoadMessage(messages::kUnexpectedError),
-        MB_RETRYCANCEL | MB_ICONEXCLAMATION, setup.driver.setup_title);
-    if (answer != IDRETRY) QuitSetup(setup, &background, kExitAbort);
+    int answer =
+        session::ShowLoggedMessage(setup.session,
+                                   description + setup.session.two_line_feeds +
+                                       session::LoadMessage(session::kUnexpectedError),
+                                   MB_RETRYCANCEL | MB_ICONEXCLAMATION, setup.session.setup_title);
+    if (answer != IDRETRY) QuitSetup(setup, &background, session::kExitAbort);
   }
 }
 
 std::string ReadSetupValue(Setup& setup, const char* key) {
-  return setupinfo::ReadIniValue(setup.driver.setup_info_path, setupinfo::kSetupSection, key);
+  return setupinfo::ReadIniValue(setup.setup_info.setup_info_path, setupinfo::kSetupSection, key);
 }
 
 // The sections to install, in their fixed order, as the component options say.
@@ -75,31 +75,31 @@ std::vector<std::string> ChosenSections(const Setup& setup) {
 void AskForProgramGroup(Setup& setup) {
   std::string buffer(platform::kProgManDDEBufferSize, ' ');
   setup.helper.ProgManDDE(2, buffer, 0);
-  groups::ShowProgramGroupDialog(setup, SplitGroupList(buffer));
+  groups::ShowProgramGroupDialog(setup.session, SplitGroupList(buffer));
 }
 
 void MakeRemoteAutomationGroup(Setup& setup, BackgroundForm& background) {
   const fileinstall::FileInstallState& installed = setup.files;
   if (installed.automation_manager_path.empty() && installed.connection_manager_path.empty())
     return;
-  groups::CreateProgramGroup(setup, &background, messages::LoadMessage(kAutomationGroupName),
+  groups::CreateProgramGroup(setup.session, &background, session::LoadMessage(kAutomationGroupName),
                              "RemAuto.GRP");
   if (!installed.connection_manager_path.empty())
-    groups::CreateProgramIcon(setup, &background, installed.connection_manager_path, "",
-                              messages::LoadMessage(kConnectionManagerTitle), false);
+    groups::CreateProgramIcon(setup.session, &background, installed.connection_manager_path, "",
+                              session::LoadMessage(kConnectionManagerTitle), false);
   if (!installed.automation_manager_path.empty())
-    groups::CreateProgramIcon(setup, &background, installed.automation_manager_path, "",
-                              messages::LoadMessage(kAutomationManagerTitle), false);
+    groups::CreateProgramIcon(setup.session, &background, installed.automation_manager_path, "",
+                              session::LoadMessage(kAutomationManagerTitle), false);
 }
 
 void MakeApplicationGroup(Setup& setup, BackgroundForm& background) {
   const std::string& name = setup.driver.program_group_name;
-  std::string group_file = GroupFileName(setup.driver.application_exe.empty()
-                                             ? setup.driver.application_title
-                                             : setup.driver.application_exe);
+  std::string group_file =
+      GroupFileName(setup.setup_info.application_exe.empty() ? setup.session.application_title
+                                                             : setup.setup_info.application_exe);
   if (!setup.product.check_full && !setup.product.check_personal) return;
   if (setup.helper.RunningAsAdministrator() == 0) {
-    groups::CreateProgramGroup(setup, &background, name, group_file);
+    groups::CreateProgramGroup(setup.session, &background, name, group_file);
   } else {
     // A common group goes through the helper library, past the install log.
     std::string buffer = name;
@@ -112,126 +112,143 @@ void MakeApplicationGroup(Setup& setup, BackgroundForm& background) {
 
 void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   DriverState& state = setup.driver;
+  session::Session& session = setup.session;
+  setupinfo::SetupInfoState& setup_info = setup.setup_info;
   auto step = [&](auto&& body) { return RunStep(setup, bg, body); };
 
   step([&] {
-    setup.messages.line_feed = "\n";
-    setup.messages.two_line_feeds = "\n\n";
+    session.line_feed = "\n";
+    session.two_line_feeds = "\n\n";
   });
-  step([&] { messages::LoadMessageTitle(setup); });
+  step([&] { session::LoadMessageTitle(session); });
   step([&] {
-    state.windows_directory = WindowsDirectoryPath();
-    state.system_directory = SystemDirectoryPath();
-    if (!ContainsIgnoringCase(state.system_directory, state.windows_directory) &&
-        !IsDirectoryWritable(state.system_directory))
-      state.system_directory = state.windows_directory;
+    setup_info.windows_directory = WindowsDirectoryPath();
+    setup_info.system_directory = SystemDirectoryPath();
+    if (!ContainsIgnoringCase(setup_info.system_directory, setup_info.windows_directory) &&
+        !IsDirectoryWritable(setup_info.system_directory))
+      setup_info.system_directory = setup_info.windows_directory;
   });
   step([&] {
     ParseCommandLine(setup, ProcessArguments());
-    setupinfo::AddPathSeparator(state.source_directory);
+    text::AddPathSeparator(setup_info.source_directory);
   });
-  step([&] { state.setup_info_path = state.windows_directory + "SETUP.LST"; });
+  step([&] { setup_info.setup_info_path = setup_info.windows_directory + "SETUP.LST"; });
   step([&] {
-    state.application_title = ReadSetupValue(setup, setupinfo::kTitleKey);
-    if (state.application_title.empty()) {
-      messages::ShowLoggedMessage(setup, messages::LoadMessage(messages::kSetupListCorrupt),
-                                  MB_OK | MB_ICONSTOP, setup.messages.message_title);
-      state.setup_title = messages::LoadMessage(messages::kSetupTitle, {{"|1", state.application_title}});
-      QuitSetup(setup, &bg, kExitFailure);
+    session.application_title = ReadSetupValue(setup, setupinfo::kTitleKey);
+    if (session.application_title.empty()) {
+      session::ShowLoggedMessage(session, session::LoadMessage(session::kSetupListCorrupt),
+                                 MB_OK | MB_ICONSTOP, session.message_title);
+      session.setup_title =
+          session::LoadMessage(session::kSetupTitle, {{"|1", session.application_title}});
+      QuitSetup(setup, &bg, session::kExitFailure);
     }
   });
   step([&] {
-    state.setup_title = messages::LoadMessage(messages::kSetupTitle, {{"|1", state.application_title}});
+    session.setup_title =
+        session::LoadMessage(session::kSetupTitle, {{"|1", session.application_title}});
   });
   step([&] { bg.ShowBackground(); });
   step([&] {
     if (setup.helper.OSVersion() == 0) {
       forms::ShowMessageBox("This software runs only under Windows NT 3.51 or later",
-                            state.application_title, MB_OK | MB_ICONSTOP);
-      QuitSetup(setup, &bg, kExitFailure);
+                            session.application_title, MB_OK | MB_ICONSTOP);
+      QuitSetup(setup, &bg, session::kExitFailure);
     }
   });
   step([&] { bg.ShowWelcomeDialog(); });
-  step([&] { state.application_exe = ReadSetupValue(setup, setupinfo::kAppExeKey); });
+  step([&] { setup_info.application_exe = ReadSetupValue(setup, setupinfo::kAppExeKey); });
   step([&] {
-    state.destination_directory =
-        setupinfo::ResolveDestinationMacro(setup, ReadSetupValue(setup, setupinfo::kDefaultDirKey));
-    while (state.destination_directory.empty() ||
-           setupinfo::IsExistingFile(state.destination_directory)) {
-      int answer = messages::ShowLoggedMessage(
-          setup, messages::LoadMessage(messages::kNoDefaultDirectory),
-          MB_OKCANCEL | MB_ICONQUESTION, setup.messages.message_title);
-      if (answer == IDCANCEL) QuitSetup(setup, &bg, kExitFailure);
+    setup_info.destination_directory = setupinfo::ResolveDestinationMacro(
+        session, setup_info, setup.registry, ReadSetupValue(setup, setupinfo::kDefaultDirKey));
+    while (setup_info.destination_directory.empty() ||
+           text::IsExistingFile(setup_info.destination_directory)) {
+      int answer =
+          session::ShowLoggedMessage(session, session::LoadMessage(session::kNoDefaultDirectory),
+                                     MB_OKCANCEL | MB_ICONQUESTION, session.message_title);
+      if (answer == IDCANCEL) QuitSetup(setup, &bg, session::kExitFailure);
       bg.AskForDirectory("D");
     }
-    setupinfo::AddPathSeparator(state.destination_directory);
+    text::AddPathSeparator(setup_info.destination_directory);
   });
 
   // Steps 13 to 17 repeat until the disk-space review lets the installation go on.
   for (;;) {
-    step([&] { product::LoadDocumentDirectory(setup); });
+    step([&] { product::LoadDocumentDirectory(session, setup.product); });
     step([&] { state.program_group_name = kProposedGroupName; });
-    step([&] { product::RunOptionsDialog(setup); });
+    step([&] { product::RunOptionsDialog(session, setup.product); });
     step([&] {
       if (setup.product.check_full || setup.product.check_personal) AskForProgramGroup(setup);
     });
     bool go_on = step([&] {
-      diskspace::ResetDiskSpaceTables(setup);
-      messages::SetBusyPointer(setup, forms::kHourglassPointer);
-      messages::ShowStatusMessage(setup, messages::LoadMessage(kCheckingDiskSpace));
+      diskspace::ResetDiskSpaceTables(session, setup.disk);
+      session::SetBusyPointer(session, forms::kHourglassPointer);
+      messages::ShowStatusMessage(session, setup.status_window,
+                                  session::LoadMessage(kCheckingDiskSpace));
       for (const std::string& section : ChosenSections(setup))
-        diskspace::AddSectionSpaceNeeds(setup, section);
-      messages::HideStatusMessage(setup);
-      messages::SetBusyPointer(setup, forms::kDefaultPointer);
-      return diskspace::ReviewDiskSpace(setup);
+        diskspace::AddSectionSpaceNeeds(session, setup.disk, setup_info, setup.registry, section);
+      messages::HideStatusMessage(setup.status_window);
+      session::SetBusyPointer(session, forms::kDefaultPointer);
+      return diskspace::ReviewDiskSpace(session, setup.disk);
     });
     if (go_on) break;
   }
 
   step([&] {
-    messages::SetBusyPointer(setup, forms::kHourglassPointer);
-    fileinstall::ShowCopyDialog(setup);
-    fileinstall::UpdateProgressBar(setup, 0, true);
+    session::SetBusyPointer(session, forms::kHourglassPointer);
+    fileinstall::ShowCopyDialog(session);
+    fileinstall::UpdateProgressBar(session, 0, true);
   });
-  step([&] { state.current_source_disk = 1; });
-  step([&] { installlog::EnableInstallLog(setup, state.temporary_log_path); });
-  step([&] { fileinstall::EnsureDirectoryPath(setup, state.destination_directory, false); });
+  step([&] { setup.files.current_source_disk = 1; });
+  step([&] { session::EnableInstallLog(session, setup.log.temporary_log_path); });
+  step([&] { fileinstall::EnsureDirectoryPath(session, setup_info.destination_directory, false); });
   step([&] {
     for (const std::string& section : ChosenSections(setup))
-      fileinstall::InstallFileSection(setup, section);
+      fileinstall::InstallFileSection(session, setup.files, setup_info, setup.disk, setup.registry,
+                                      setup.registration, section);
   });
   step([&] {
-    fileinstall::UpdateProgressBar(setup, 1, true);
-    fileinstall::HideCopyDialog(setup);
-    messages::SetBusyPointer(setup, forms::kDefaultPointer);
+    fileinstall::UpdateProgressBar(session, 1, true);
+    fileinstall::HideCopyDialog(session);
+    session::SetBusyPointer(session, forms::kDefaultPointer);
   });
-  step([&] { messages::ShowStatusMessage(setup, messages::LoadMessage(kUpdatingSystem)); });
-  step([&] { product::InstallAutomakerSettings(setup); });
-  step([&] { registration::RegisterDeferredFiles(setup); });
-  step([&] { messages::ShowStatusMessage(setup, messages::LoadMessage(kCreatingIcons)); });
+  step([&] {
+    messages::ShowStatusMessage(session, setup.status_window,
+                                session::LoadMessage(kUpdatingSystem));
+  });
+  step([&] { product::InstallAutomakerSettings(session, setup.product); });
+  step([&] { registration::RegisterDeferredFiles(session, setup.registration); });
+  step([&] {
+    messages::ShowStatusMessage(session, setup.status_window, session::LoadMessage(kCreatingIcons));
+  });
   step([&] { MakeRemoteAutomationGroup(setup, bg); });
-  step([&] { messages::ShowStatusMessage(setup, messages::LoadMessage(kCreatingIcons)); });
-  step([&] { MakeApplicationGroup(setup, bg); });
-  step([&] { product::CreateProductIcons(setup); });
-  step([&] { product::SaveProductSettings(setup); });
   step([&] {
-    if (!state.application_exe.empty())
-      registry::RegisterAppPath(setup, state.application_exe, setup.files.application_directory,
+    messages::ShowStatusMessage(session, setup.status_window, session::LoadMessage(kCreatingIcons));
+  });
+  step([&] { MakeApplicationGroup(setup, bg); });
+  step([&] { product::CreateProductIcons(session, setup.product); });
+  step([&] { product::SaveProductSettings(session, setup.product); });
+  step([&] {
+    if (!setup_info.application_exe.empty())
+      registry::RegisterAppPath(session, setup.registry, setup_info.application_exe,
+                                setup.files.application_directory,
                                 ReadSetupValue(setup, setupinfo::kAppPathKey));
   });
   step([&] {
-    messages::HideStatusMessage(setup);
-    groups::ActivateProgramManager(setup);
+    messages::HideStatusMessage(setup.status_window);
+    groups::ActivateProgramManager(session);
   });
   step([&] {
-    if (installlog::IsWithinLogAction()) {
-      messages::ShowLoggedMessage(setup, messages::LoadMessage(messages::kMissingCommitOrAbort),
-                                  MB_OK | MB_ICONEXCLAMATION, state.setup_title);
-      QuitSetup(setup, &bg, kExitFailure);
+    if (session::IsWithinLogAction()) {
+      session::ShowLoggedMessage(session, session::LoadMessage(session::kMissingCommitOrAbort),
+                                 MB_OK | MB_ICONEXCLAMATION, session.setup_title);
+      QuitSetup(setup, &bg, session::kExitFailure);
     }
   });
-  step([&] { installlog::PlaceRemovalLog(setup); });
-  QuitSetup(setup, &bg, kExitSuccess);
+  step([&] {
+    installlog::PlaceRemovalLog(session, setup.log, setup.registry,
+                                setup_info.destination_directory);
+  });
+  QuitSetup(setup, &bg, session::kExitSuccess);
 }
 
 }  // namespace driver

@@ -5,14 +5,14 @@
 #include <exception>
 
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/installlog/removal_command.h"
-#include "installer/messages/box_styles.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/windows_services.h"
+#include "installer/session/box_styles.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
 
 namespace driver {
 namespace {
@@ -40,75 +40,76 @@ void Ignoring(Step&& step) {
 
 // True when the user confirms leaving; codes other than 3 and 4 need no confirmation.
 bool ConfirmLeaving(Setup& setup, int code) {
-  const std::string& twice = setup.messages.two_line_feeds;
-  if (code == kExitUserQuit)
-    return messages::ShowLoggedWarning(setup, messages::LoadMessage(kExitConfirmation),
-                                       messages::kYesNoQuestionSecondDefault,
-                                       setup.driver.setup_title) != IDNO;
-  if (code == kExitAbort)
-    return messages::ShowLoggedWarning(
-               setup,
-               messages::LoadMessage(kNotComplete) + twice +
-                   messages::LoadMessage(kNotCorrectlyInstalled) + twice +
-                   messages::LoadMessage(kQuitThisSetup),
-               messages::kYesNoQuestionSecondDefault, setup.messages.message_title) != IDNO;
+  const std::string& twice = setup.session.two_line_feeds;
+  if (code == session::kExitUserQuit)
+    return session::ShowLoggedWarning(setup.session, session::LoadMessage(kExitConfirmation),
+                                      session::kYesNoQuestionSecondDefault,
+                                      setup.session.setup_title) != IDNO;
+  if (code == session::kExitAbort)
+    return session::ShowLoggedWarning(setup.session,
+                                      session::LoadMessage(kNotComplete) + twice +
+                                          session::LoadMessage(kNotCorrectlyInstalled) + twice +
+                                          session::LoadMessage(kQuitThisSetup),
+                                      session::kYesNoQuestionSecondDefault,
+                                      setup.session.message_title) != IDNO;
   return true;
 }
 
 void ShowClosingMessage(Setup& setup, int code) {
-  const messages::MessagePairs title{{"|1", setup.driver.application_title}};
+  const session::MessagePairs title{{"|1", setup.session.application_title}};
   switch (code) {
-    case kExitSilent:
+    case session::kExitSilent:
       return;
-    case kExitSuccess:
-      messages::ShowMessageBox(messages::LoadMessage(kCompleted, title), 0, setup.driver.setup_title);
+    case session::kExitSuccess:
+      session::ShowMessageBox(session::LoadMessage(kCompleted, title), 0,
+                              setup.session.setup_title);
       return;
-    case kExitFailure:
-      messages::ShowLoggedMessage(setup, messages::LoadMessage(kNotCompleted, title),
-                                  MB_OK | MB_ICONSTOP, setup.driver.setup_title);
+    case session::kExitFailure:
+      session::ShowLoggedMessage(setup.session, session::LoadMessage(kNotCompleted, title),
+                                 MB_OK | MB_ICONSTOP, setup.session.setup_title);
       return;
     default:
-      messages::ShowLoggedWarning(setup,
-                                  messages::LoadMessage(kInterrupted, title) +
-                                      setup.messages.two_line_feeds +
-                                      messages::LoadMessage(kRunAgainLater, title),
-                                  MB_OK | MB_ICONSTOP, setup.driver.setup_title);
+      session::ShowLoggedWarning(setup.session,
+                                 session::LoadMessage(kInterrupted, title) +
+                                     setup.session.two_line_feeds +
+                                     session::LoadMessage(kRunAgainLater, title),
+                                 MB_OK | MB_ICONSTOP, setup.session.setup_title);
   }
 }
 
 // The removal program undoes what the temporary log records; it waits for this process to end.
 void StartRemovalProgram(Setup& setup, int code) {
-  messages::ShowMessageBox(messages::LoadMessage(kStartingRemoval), MB_OK | MB_ICONINFORMATION,
-                           setup.driver.setup_title);
+  session::ShowMessageBox(session::LoadMessage(kStartingRemoval), MB_OK | MB_ICONINFORMATION,
+                          setup.session.setup_title);
   std::string failure;
   try {
-    std::string line = installlog::RemovalCommandLine(setup.driver.removal_program_path,
-                                                      setup.driver.temporary_log_path,
-                                                      installlog::RemovalErrorLevel(code), true);
+    std::string line =
+        installlog::RemovalCommandLine(setup.log.removal_program_path, setup.log.temporary_log_path,
+                                       installlog::RemovalErrorLevel(code), true);
     if (!platform::Services().StartProgram(line)) failure = platform::SystemErrorText(GetLastError());
   } catch (const std::exception& error) {
     failure = error.what();
   }
   if (failure.empty()) return;
-  messages::ShowLoggedMessage(
-      setup, failure + setup.messages.two_line_feeds + messages::LoadMessage(kCannotStartRemoval),
-      MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+  session::ShowLoggedMessage(
+      setup.session,
+      failure + setup.session.two_line_feeds + session::LoadMessage(kCannotStartRemoval),
+      MB_OK | MB_ICONEXCLAMATION, setup.session.setup_title);
 }
 
 }  // namespace
 
 void QuitSetup(Setup& setup, forms::Form* window, int code) {
-  DriverState& state = setup.driver;
   Ignoring([&] {
-    if (!state.destination_directory.empty())
-      DeleteFileA((state.destination_directory + kAutomakerMergeFile).c_str());
+    if (!setup.setup_info.destination_directory.empty())
+      DeleteFileA((setup.setup_info.destination_directory + kAutomakerMergeFile).c_str());
   });
   bool leave = true;
   Ignoring([&] { leave = ConfirmLeaving(setup, code); });
   if (!leave) return;
 
   Ignoring([&] {
-    while (installlog::IsWithinLogAction()) installlog::AbortLogAction(setup);
+    while (session::IsWithinLogAction()) session::AbortLogAction(setup.session);
   });
   Ignoring([&] {
     fileinstall::FileInstallState& files = setup.files;
@@ -119,22 +120,23 @@ void QuitSetup(Setup& setup, forms::Form* window, int code) {
     }
   });
   Ignoring([&] {
-    if (window && window != setup.background) window->Unload();
+    if (window && window != setup.session.background) window->Unload();
   });
   Ignoring([&] {
-    if (setup.background) setup.background->Refresh();
+    if (setup.session.background) setup.session.background->Refresh();
   });
   Ignoring([&] { ShowClosingMessage(setup, code); });
-  Ignoring([&] { installlog::DisableInstallLog(setup); });
+  Ignoring([&] { session::DisableInstallLog(setup.session); });
   Ignoring([&] {
     // A finished installation is never rolled back: the copies of what it replaced go.
-    if (code == kExitSuccess) platform::Toolkit().DiscardBackups();
+    if (code == session::kExitSuccess) platform::Toolkit().DiscardBackups();
   });
   Ignoring([&] {
-    if (code != kExitSuccess && !state.removal_program_path.empty()) StartRemovalProgram(setup, code);
+    if (code != session::kExitSuccess && !setup.log.removal_program_path.empty())
+      StartRemovalProgram(setup, code);
   });
   Ignoring([&] {
-    if (setup.background) setup.background->Unload();
+    if (setup.session.background) setup.session.background->Unload();
   });
   platform::EndProgram(static_cast<UINT>(code));
 }

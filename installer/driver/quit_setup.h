@@ -1,20 +1,11 @@
 #pragma once
-// The one way out of the installer.
+// The exit routine of the installer: the session's way to end the run.
+
+#include "installer/session/session.h"
 
 struct Setup;
-namespace forms {
-class Form;
-}
 
 namespace driver {
-
-enum ExitCode : int {
-  kExitUserQuit = 3,  // the user asked to leave; confirmed first
-  kExitAbort = 4,     // the user chose to abort after a failure; confirmed first
-  kExitFailure = 5,   // the installation cannot go on
-  kExitSuccess = 6,
-  kExitSilent = 7,
-};
 
 // Ends the installation with the exit code: asks the user to confirm codes 3 and 4 (and
 // returns when the user declines), aborts the open install log actions, removes the scratch

@@ -1,12 +1,12 @@
 #include "installer/driver/response_file.h"
 
-#include "installer/setupinfo/path_text.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <initializer_list>
+
+#include "installer/text/path_text.h"
 
 namespace driver {
 namespace {
@@ -67,7 +67,7 @@ std::vector<std::string_view> FixedPieces(std::string_view message) {
 
 // The N of a section named kind + N, N counting from 1 without leading zeros.
 std::optional<int> SectionNumber(std::string_view name, std::string_view kind) {
-  if (name.size() <= kind.size() || !setupinfo::SameIgnoringCase(name.substr(0, kind.size()), kind))
+  if (name.size() <= kind.size() || !text::SameIgnoringCase(name.substr(0, kind.size()), kind))
     return std::nullopt;
   std::string_view digits = name.substr(kind.size());
   bool all_digits = std::all_of(digits.begin(), digits.end(),
@@ -93,7 +93,7 @@ struct RawSection {
 
   const Entry* Find(std::string_view key) const {
     for (const Entry& entry : entries)
-      if (setupinfo::SameIgnoringCase(entry.key, key)) return &entry;
+      if (text::SameIgnoringCase(entry.key, key)) return &entry;
     return nullptr;
   }
   const Entry& Required(std::string_view key) const {
@@ -105,7 +105,7 @@ struct RawSection {
   void AllowOnly(std::initializer_list<std::string_view> keys) const {
     for (const Entry& entry : entries) {
       bool known = std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
-        return setupinfo::SameIgnoringCase(entry.key, key);
+        return text::SameIgnoringCase(entry.key, key);
       });
       if (!known)
         throw ResponseFileError(entry.line, "[" + name + "] has no key named " + entry.key);
@@ -144,7 +144,8 @@ DialogResponse DialogOf(const RawSection& section) {
   if (dialog.press.empty())
     throw ResponseFileError(section.Required(kPressKey).line, "Press= is empty");
   for (const Entry& entry : section.entries) {
-    if (setupinfo::SameIgnoringCase(entry.key, kFormKey) || setupinfo::SameIgnoringCase(entry.key, kPressKey)) continue;
+    if (text::SameIgnoringCase(entry.key, kFormKey) || text::SameIgnoringCase(entry.key, kPressKey))
+      continue;
     dialog.settings.push_back({entry.key, entry.value, entry.line});
   }
   return dialog;
@@ -221,7 +222,7 @@ std::vector<RawSection> ReadSections(std::string_view contents) {
         ++next;
         return true;
       };
-      if (setupinfo::SameIgnoringCase(name, kResponseSection)) {
+      if (text::SameIgnoringCase(name, kResponseSection)) {
         if (!sections.empty())
           throw ResponseFileError(line_number, "[Response] must come first, and only once");
       } else if (sections.empty()) {
@@ -312,7 +313,7 @@ std::string WriteResponseFile(const ResponseFile& file) {
 
 std::optional<int> AnswerOfName(std::string_view name) {
   for (std::size_t i = 0; i < kAnswerNames.size(); ++i)
-    if (setupinfo::SameIgnoringCase(name, kAnswerNames[i])) return static_cast<int>(i) + 1;
+    if (text::SameIgnoringCase(name, kAnswerNames[i])) return static_cast<int>(i) + 1;
   return std::nullopt;
 }
 
@@ -355,7 +356,7 @@ std::string ButtonNames(unsigned flags) {
 bool ShowsMessage(std::string_view box_text, std::string_view message) {
   std::size_t at = 0;
   for (std::string_view piece : FixedPieces(message)) {
-    at = setupinfo::FindIgnoringCase(box_text, piece, at);
+    at = text::FindIgnoringCase(box_text, piece, at);
     if (at == std::string_view::npos) return false;
     at += piece.size();
   }
@@ -363,7 +364,7 @@ bool ShowsMessage(std::string_view box_text, std::string_view message) {
 }
 
 bool RuleMatches(const MessageRule& rule, std::string_view box_text, const MessageTable& table) {
-  if (!rule.number) return setupinfo::FindIgnoringCase(box_text, rule.text, 0) != std::string_view::npos;
+  if (!rule.number) return text::FindIgnoringCase(box_text, rule.text, 0) != std::string_view::npos;
   auto message = table.find(*rule.number);
   return message != table.end() && ShowsMessage(box_text, message->second);
 }

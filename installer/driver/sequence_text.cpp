@@ -1,9 +1,9 @@
 #include "installer/driver/sequence_text.h"
 
-#include "installer/setupinfo/path_text.h"
-
 #include <algorithm>
 #include <cctype>
+
+#include "installer/text/path_text.h"
 
 namespace driver {
 
@@ -23,7 +23,7 @@ std::vector<std::string> SplitGroupList(std::string buffer) {
 }
 
 bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
-  return setupinfo::FindIgnoringCase(text, part) != std::string::npos;
+  return text::FindIgnoringCase(text, part) != std::string::npos;
 }
 
 }  // namespace driver

@@ -4,35 +4,35 @@
 
 #include <vector>
 
-#include "installer/driver/command_line.h"
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
 #include "installer/fileinstall/file_install.h"
-#include "installer/messages/messages.h"
+#include "installer/launch/command_line.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace driver {
 namespace {
-
 
 std::string DirectoryFrom(const std::function<UINT(LPSTR, UINT)>& query) {
   std::string buffer(255, ' ');
   UINT length = query(buffer.data(), 255);
   // 0 is a failure; a length past the buffer would leave only blanks in it.
   if (length == 0 || length >= 255) return "";
-  std::string directory = setupinfo::TextBeforeNul(buffer);
-  setupinfo::AddPathSeparator(directory);
+  std::string directory = text::TextBeforeNul(buffer);
+  text::AddPathSeparator(directory);
   return directory;
 }
 
 [[noreturn]] void EndWithMessage(Setup& setup, const std::string& text) {
-  messages::ShowLoggedMessage(setup, text, MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
-  QuitSetup(setup, setup.background, kExitFailure);
-  platform::EndProgram(kExitFailure);
+  session::ShowLoggedMessage(setup.session, text, MB_OK | MB_ICONEXCLAMATION,
+                             setup.session.setup_title);
+  QuitSetup(setup, setup.session.background, session::kExitFailure);
+  platform::EndProgram(session::kExitFailure);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ std::string SystemDirectoryPath() {
 
 bool IsDirectoryWritable(const std::string& directory) {
   std::string path = directory;
-  setupinfo::AddPathSeparator(path);
+  text::AddPathSeparator(path);
   path += fileinstall::kScratchFileName;
   bool writable;
   {
@@ -60,29 +60,27 @@ bool IsDirectoryWritable(const std::string& directory) {
 }
 
 void ParseCommandLine(Setup& setup, const std::string& command_line) {
-  setup.driver.source_directory.clear();
-  setup.driver.temporary_log_path.clear();
+  setup.setup_info.source_directory.clear();
+  setup.log.temporary_log_path.clear();
   auto usage_failure = [&] {
-    EndWithMessage(setup, messages::LoadMessage(messages::kInvalidCommandLine));
+    EndWithMessage(setup, session::LoadMessage(session::kInvalidCommandLine));
   };
-  std::optional<CommandLineValues> values = SplitCommandLine(command_line);
+  std::optional<launch::CommandLineValues> values = launch::SplitCommandLine(command_line);
   if (!values) usage_failure();
-  setup.driver.source_directory = values->source_directory;
-  setup.driver.temporary_log_path = values->temporary_log_path;
-  setup.driver.removal_program_path = values->removal_program_path;
-  if (!setupinfo::IsExistingFile(values->temporary_log_path))
-    EndWithMessage(setup, messages::LoadMessage(messages::kLogFileNotFound,
-                                                {{"|1", values->temporary_log_path}}));
-  if (!setupinfo::IsExistingFile(values->removal_program_path))
-    EndWithMessage(setup, messages::LoadMessage(messages::kRemovalProgramNotFound,
-                                                {{"|1", values->removal_program_path}}));
+  setup.setup_info.source_directory = values->source_directory;
+  setup.log.temporary_log_path = values->temporary_log_path;
+  setup.log.removal_program_path = values->removal_program_path;
+  if (!text::IsExistingFile(values->temporary_log_path))
+    EndWithMessage(setup, session::LoadMessage(session::kLogFileNotFound,
+                                               {{"|1", values->temporary_log_path}}));
+  if (!text::IsExistingFile(values->removal_program_path))
+    EndWithMessage(setup, session::LoadMessage(session::kRemovalProgramNotFound,
+                                               {{"|1", values->removal_program_path}}));
   if (!values->rest.empty()) usage_failure();
 }
 
-std::string ProcessArguments() { return SkipProgramName(platform::Services().GetCommandLineA()); }
-
-bool IsWindowsNT() { return (platform::Toolkit().GetWinPlatform() & 1) != 0; }
-
-bool IsWindows95() { return (platform::Toolkit().GetWinPlatform() & 2) != 0; }
+std::string ProcessArguments() {
+  return launch::SkipProgramName(platform::Services().GetCommandLineA());
+}
 
 }  // namespace driver

@@ -23,7 +23,4 @@ void ParseCommandLine(Setup& setup, const std::string& command_line);
 // The command line of this process without the program's own name.
 std::string ProcessArguments();
 
-bool IsWindowsNT();
-bool IsWindows95();
-
 }  // namespace driver

@@ -8,16 +8,20 @@
 
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_text.h"
 
 namespace driver {
 namespace {
+
+using launch::kRecordVariable;
+using launch::kResponseVariable;
+using launch::kTranscriptVariable;
 
 // A response file holds a few lines per dialog and box; anything this large is some other file.
 constexpr std::size_t kLargestResponseFile = 1024 * 1024;
@@ -47,7 +51,7 @@ std::string Ordinal(int n) {
 // The form's own spelling of a control name, or none when the form has no such control.
 std::optional<std::string> ControlOf(const forms::Form& form, const std::string& name) {
   for (const std::string& control : form.ControlNames())
-    if (setupinfo::SameIgnoringCase(control, name)) return control;
+    if (text::SameIgnoringCase(control, name)) return control;
   return std::nullopt;
 }
 
@@ -155,12 +159,12 @@ BOOL CALLBACK CollectStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR blocks) {
 // already goes to changes nothing; when logging has not begun yet this begins it on the
 // temporary log, and the QuitSetup that follows writes the closing message and stops it.
 void WriteLogLine(Setup& setup, const std::string& text) {
-  if (setup.driver.temporary_log_path.empty() || setup.log.logging_abandoned) return;
+  if (setup.log.temporary_log_path.empty() || setup.session.log.logging_abandoned) return;
   try {
     platform::SetupToolkit& toolkit = platform::Toolkit();
-    toolkit.EnableLogging(setup.driver.temporary_log_path);
-    toolkit.LogError(messages::LoadMessage(messages::kLogErrorHeading),
-                     messages::LoadMessage(messages::kLogContextHeading), text);
+    toolkit.EnableLogging(setup.log.temporary_log_path);
+    toolkit.LogError(session::LoadMessage(session::kLogErrorHeading),
+                     session::LoadMessage(session::kLogContextHeading), text);
   } catch (const std::exception&) {
     // The installation ends all the same; the message box still says why.
   }
@@ -229,7 +233,7 @@ bool ReplayingStandIn::ActOn(forms::Form& form) {
   if (!dialog)
     EndUnattendedRun(
         setup_, "Setup stopped: the response file '" + path_ + "' does not answer " + shown + ".");
-  if (!setupinfo::SameIgnoringCase(dialog->form, form.name()))
+  if (!text::SameIgnoringCase(dialog->form, form.name()))
     EndUnattendedRun(setup_, "Setup stopped: the response file '" + path_ + "' does not answer " +
                                  shown + ": its [" + dialog->section + "] (line " +
                                  std::to_string(dialog->line) + ") answers " + dialog->form + ".");
@@ -301,7 +305,7 @@ MessageTable LoadMessageTable() {
     for (int number = (block - 1) * 16; number < block * 16; ++number) {
       char probe[2];
       if (LoadStringA(program, static_cast<UINT>(number), probe, sizeof probe) > 0)
-        table[number] = messages::LoadMessage(number);
+        table[number] = session::LoadMessage(number);
     }
   }
   return table;
@@ -347,10 +351,10 @@ void StartUnattendedRun(Setup& setup) {
 
 void EndUnattendedRun(Setup& setup, const std::string& text) {
   WriteLogLine(setup, text);
-  const std::string& title = setup.driver.setup_title;
-  messages::ShowMessageBox(text, MB_OK | MB_ICONSTOP, title.empty() ? "Setup" : title);
-  QuitSetup(setup, setup.background, kExitFailure);
-  platform::EndProgram(kExitFailure);
+  const std::string& title = setup.session.setup_title;
+  session::ShowMessageBox(text, MB_OK | MB_ICONSTOP, title.empty() ? "Setup" : title);
+  QuitSetup(setup, setup.session.background, session::kExitFailure);
+  platform::EndProgram(session::kExitFailure);
 }
 
 }  // namespace driver

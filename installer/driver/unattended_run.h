@@ -8,17 +8,12 @@
 #include <string>
 
 #include "installer/driver/response_file.h"
+#include "installer/launch/unattended_variables.h"
 #include "installer/platform/stand_in.h"
 
 struct Setup;
 
 namespace driver {
-
-inline constexpr char kResponseVariable[] = "INSTMAIN_RESPONSE";
-inline constexpr char kRecordVariable[] = "INSTMAIN_RECORD";
-// With a replay: a file in which the run writes down every dialog and box it answered, so an
-// administrator can read afterwards what an unattended installation said.
-inline constexpr char kTranscriptVariable[] = "INSTMAIN_TRANSCRIPT";
 
 // The stand-in of an unattended run, set as the forms toolkit's stand-in while it lives.
 struct UnattendedRunState {

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/driver/setup.h"
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
+#include "installer/session/messages.h"
 
 namespace fileinstall {
 namespace {
@@ -167,20 +166,21 @@ class PieceAppender {
   bool block_read_ = false;
 };
 
-std::string PieceFailureText(Setup& setup, const PieceFailure& failure, const std::string& path) {
-  const messages::MessagesState& texts = setup.messages;
+std::string PieceFailureText(const session::Session& texts, const PieceFailure& failure,
+                             const std::string& path) {
   std::string text = failure.description + texts.two_line_feeds +
-                     messages::LoadMessage(failure.message) + texts.line_feed + path;
+                     session::LoadMessage(failure.message) + texts.line_feed + path;
   if (failure.message == kCouldNotWrite)
-    text += texts.two_line_feeds + messages::LoadMessage(kCheckDiskSpace);
+    text += texts.two_line_feeds + session::LoadMessage(kCheckDiskSpace);
   return text;
 }
 
 }  // namespace
 
-bool CreateAssemblyFile(Setup& setup) {
-  std::string path = setup.disk.temporary_directory + kScratchFileName;
-  setup.files.assembly_file.reset();
+bool CreateAssemblyFile(session::Session& session, FileInstallState& files,
+                        const diskspace::DiskSpaceState& disk) {
+  std::string path = disk.temporary_directory + kScratchFileName;
+  files.assembly_file.reset();
   for (;;) {
     DeleteFileA(path.c_str());
     // Others may read it while it is open: the version installer reads the joined file
@@ -189,27 +189,27 @@ bool CreateAssemblyFile(Setup& setup) {
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) {
-      setup.files.assembly_file = std::move(file);
+      files.assembly_file = std::move(file);
       return true;
     }
-    const std::string& twice = setup.messages.two_line_feeds;
-    std::string text = messages::LoadMessage(kCouldNotCreateFile) + twice + path + twice +
-                       messages::LoadMessage(kCheckWriteProtection);
-    if (AskAbortRetryIgnore(setup, text, setup.messages.message_title) == Choice::kIgnore)
-      return false;
+    const std::string& twice = session.two_line_feeds;
+    std::string text = session::LoadMessage(kCouldNotCreateFile) + twice + path + twice +
+                       session::LoadMessage(kCheckWriteProtection);
+    if (AskAbortRetryIgnore(session, text, session.message_title) == Choice::kIgnore) return false;
   }
 }
 
-bool AppendFilePiece(Setup& setup, const std::string& path) {
-  return AppendFilePiece(setup, path, AllocateBuffer);
+bool AppendFilePiece(session::Session& session, FileInstallState& files, const std::string& path) {
+  return AppendFilePiece(session, files, path, AllocateBuffer);
 }
 
-bool AppendFilePiece(Setup& setup, const std::string& path, const PieceBufferAllocator& allocate) {
-  if (!VerifySourceFile(setup, path)) return false;
-  PieceAppender appender(setup.files.assembly_file.get(), path, allocate);
+bool AppendFilePiece(session::Session& session, FileInstallState& files, const std::string& path,
+                     const PieceBufferAllocator& allocate) {
+  if (!VerifySourceFile(session, path)) return false;
+  PieceAppender appender(files.assembly_file.get(), path, allocate);
   while (std::optional<PieceFailure> failure = appender.Go()) {
-    if (AskAbortRetryIgnore(setup, PieceFailureText(setup, *failure, path),
-                            setup.messages.message_title) == Choice::kIgnore)
+    if (AskAbortRetryIgnore(session, PieceFailureText(session, *failure, path),
+                            session.message_title) == Choice::kIgnore)
       return false;
   }
   return true;

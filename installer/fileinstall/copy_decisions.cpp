@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "installer/registration/registration.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace fileinstall {
 namespace {
@@ -36,12 +36,12 @@ int FirstMatchingMessage(std::uint32_t result,
 
 }  // namespace
 
-bool IsUpToDate(const std::optional<VersionRecord>& source_version,
-                const std::optional<VersionRecord>& destination_version,
+bool IsUpToDate(const std::optional<setupinfo::VersionRecord>& source_version,
+                const std::optional<setupinfo::VersionRecord>& destination_version,
                 const std::optional<setupinfo::LineDate>& destination_date,
                 const setupinfo::LineDate& line_date) {
   if (destination_version)
-    return source_version && !IsStrictlyNewer(*source_version, *destination_version);
+    return source_version && !setupinfo::IsStrictlyNewer(*source_version, *destination_version);
   if (source_version) return false;
   // The line names a day; the destination changed on that day or later.
   return destination_date && line_date <= *destination_date;
@@ -78,7 +78,7 @@ std::string RegisterKindFor(const std::string& register_text,
                             const std::string& destination_directory) {
   for (const char* kind : {registration::kDllSelfRegister, registration::kExeSelfRegister,
                            registration::kRemoteServer})
-    if (setupinfo::SameIgnoringCase(register_text, kind)) return kind;
+    if (text::SameIgnoringCase(register_text, kind)) return kind;
   if (register_text.find('\\') != std::string::npos) return register_text;
   return destination_directory + register_text;
 }

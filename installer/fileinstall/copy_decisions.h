@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "installer/fileinstall/version_record.h"
 #include "installer/setupinfo/file_line.h"
+#include "installer/setupinfo/version_record.h"
 
 namespace fileinstall {
 
@@ -18,8 +18,8 @@ namespace fileinstall {
 // the destination's last change, empty when the destination does not exist. A file with a
 // version is judged by versions alone: the source must be strictly newer. Without versions on
 // either side a destination dated on or after the line's date is up to date.
-bool IsUpToDate(const std::optional<VersionRecord>& source_version,
-                const std::optional<VersionRecord>& destination_version,
+bool IsUpToDate(const std::optional<setupinfo::VersionRecord>& source_version,
+                const std::optional<setupinfo::VersionRecord>& destination_version,
                 const std::optional<setupinfo::LineDate>& destination_date,
                 const setupinfo::LineDate& line_date);
 

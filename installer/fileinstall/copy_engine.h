@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-struct Setup;
+#include "installer/diskspace/disk_space.h"
+#include "installer/fileinstall/file_install.h"
+#include "installer/registry/registry_text.h"
+#include "installer/session/session.h"
 
 namespace fileinstall {
 
@@ -20,21 +23,25 @@ namespace fileinstall {
 // committed (with note 2001 when copied, 2000 when the file on disk was newer) or aborted.
 // The directories end with a backslash. True when the file was copied or was already up to
 // date; false when it was skipped (the user chose Ignore, or the version installer refused).
-bool InstallOneFile(Setup& setup, const std::string& source_directory,
+bool InstallOneFile(session::Session& session, FileInstallState& files,
+                    registry::RegistryState& registry, const std::string& source_directory,
                     const std::string& destination_directory, const std::string& source_name,
                     const std::string& destination_name, bool shared);
 
 // True once the file can be opened for reading; false when the user chose Ignore.
-bool VerifySourceFile(Setup& setup, const std::string& path);
+bool VerifySourceFile(session::Session& session, const std::string& path);
 
 // Returns once the source file can be found, the user having inserted the disk or restored
 // the connection, or at once when the source is on a fixed disk; the current source disk is
 // then the disk number. Cancel ends the installation with exit code 3 once confirmed.
-void AskForSourceDisk(Setup& setup, int disk_number, const std::string& source_name);
+void AskForSourceDisk(session::Session& session, FileInstallState& files,
+                      const std::string& source_directory, int disk_number,
+                      const std::string& source_name);
 
 // Makes a new, empty assembly file (the scratch file in the temporary directory) open for
-// writing as setup.files.assembly_file. False when the user chose Ignore.
-bool CreateAssemblyFile(Setup& setup);
+// writing as files.assembly_file. False when the user chose Ignore.
+bool CreateAssemblyFile(session::Session& session, FileInstallState& files,
+                        const diskspace::DiskSpaceState& disk);
 
 // Fills the buffer with size bytes; false when the memory cannot be had.
 using PieceBufferAllocator = std::function<bool(std::vector<char>& buffer, std::size_t size)>;
@@ -42,12 +49,13 @@ using PieceBufferAllocator = std::function<bool(std::vector<char>& buffer, std::
 // Appends the piece to the open assembly file, through one buffer of at most 64512 bytes,
 // halved while memory is short but never below 4096. True when the piece was appended;
 // false when the user chose Ignore.
-bool AppendFilePiece(Setup& setup, const std::string& path);
-bool AppendFilePiece(Setup& setup, const std::string& path, const PieceBufferAllocator& allocate);
+bool AppendFilePiece(session::Session& session, FileInstallState& files, const std::string& path);
+bool AppendFilePiece(session::Session& session, FileInstallState& files, const std::string& path,
+                     const PieceBufferAllocator& allocate);
 
 // Before a private file replaces a file that exists, asks once per installation whether to
 // go on; the user who wants to stop is told to run setup again and the installation ends
 // (exit code 5).
-void WarnBeforeReplace(Setup& setup, const std::string& path);
+void WarnBeforeReplace(session::Session& session, FileInstallState& files, const std::string& path);
 
 }  // namespace fileinstall

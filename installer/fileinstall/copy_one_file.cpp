@@ -9,21 +9,19 @@
 #include <string>
 #include <utility>
 
-#include "installer/driver/setup.h"
-#include "installer/driver/start_up.h"
 #include "installer/fileinstall/copy_decisions.h"
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/fileinstall/directories.h"
 #include "installer/fileinstall/shared_files.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/box_styles.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/box_styles.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace fileinstall {
 namespace {
@@ -46,26 +44,25 @@ struct HandedNames {
 };
 
 std::string ShortDirectoryOf(const std::string& directory) {
-  std::string short_form = setupinfo::ShortPathOf(directory);
-  setupinfo::AddPathSeparator(short_form);
+  std::string short_form = text::ShortPathOf(directory);
+  text::AddPathSeparator(short_form);
   return short_form;
 }
 
 // The 8.3 forms, for the version installer of Windows 95. The destination exists by now.
-HandedNames ShortNamesOf(Setup& setup, const HandedNames& names) {
+HandedNames ShortNamesOf(session::Session& session, const HandedNames& names) {
   try {
     return {ShortDirectoryOf(names.source_directory),
-            setupinfo::FileNamePart(
-                setupinfo::ShortPathOf(names.source_directory + names.source_name)),
+            text::FileNamePart(text::ShortPathOf(names.source_directory + names.source_name)),
             ShortDirectoryOf(names.destination_directory),
-            setupinfo::FileNamePart(
-                setupinfo::ShortPathOf(names.destination_directory + names.destination_name))};
+            text::FileNamePart(
+                text::ShortPathOf(names.destination_directory + names.destination_name))};
   } catch (const platform::SetupError& failure) {
-    messages::ShowLoggedMessage(setup,
-                                failure.description() + setup.messages.two_line_feeds +
-                                    messages::LoadMessage(messages::kUnexpectedError),
-                                MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
-    EndWithFailure(setup);
+    session::ShowLoggedMessage(session,
+                               failure.description() + session.two_line_feeds +
+                                   session::LoadMessage(session::kUnexpectedError),
+                               MB_OK | MB_ICONEXCLAMATION, session.setup_title);
+    EndWithFailure(session);
   }
 }
 
@@ -85,8 +82,10 @@ std::set<std::string> TemporaryCopiesIn(const std::string& directory) {
 // attempt may leave in the destination directory.
 class VersionInstall {
  public:
-  VersionInstall(Setup& setup, HandedNames names)
-      : setup_(setup), names_(std::move(names)),
+  VersionInstall(session::Session& session, FileInstallState& files, HandedNames names)
+      : session_(session),
+        files_(files),
+        names_(std::move(names)),
         destination_path_(names_.destination_directory + names_.destination_name) {}
 
   bool destination_existed() const { return existed_before_; }
@@ -96,7 +95,7 @@ class VersionInstall {
     Attempt state = Attempt::kTryAgain;
     while (state == Attempt::kTryAgain) {
       if (!IsFilePresent(destination_path_)) MakePlaceholder();
-      HandedNames handed = driver::IsWindowsNT() ? names_ : ShortNamesOf(setup_, names_);
+      HandedNames handed = text::IsWindowsNT() ? names_ : ShortNamesOf(session_, names_);
       std::uint32_t result = CallVersionInstaller(handed);
       InstallResultMeaning meaning = MeaningOfInstallResult(result, flags_ & kForceInstall);
       switch (meaning.outcome) {
@@ -148,33 +147,31 @@ class VersionInstall {
     DWORD result = 0;
     // A destination that was held open when its action began could not be copied aside then;
     // now that it may be replaced, its copy is taken first.
-    installlog::TakeMissingBackups(setup_);
+    session::TakeMissingBackups(session_);
     try {
       result = platform::Services().VerInstallFileA(
           flags_, buffers.source_name.data(), buffers.destination_name.data(),
           buffers.source_directory.data(), buffers.destination_directory.data(), nullptr,
           temporary_name_.data(), &temporary_length);
     } catch (const std::exception&) {
-      EndWithFailure(setup_);
+      EndWithFailure(session_);
     }
     if (result & kTemporaryCopyLeft) {
-      setup_.files.temporary_name =
-          handed.destination_directory +
-          setupinfo::FileNamePart(setupinfo::TextBeforeNul(temporary_name_));
+      files_.temporary_name =
+          handed.destination_directory + text::FileNamePart(text::TextBeforeNul(temporary_name_));
     } else {
-      setup_.files.temporary_name.clear();
+      files_.temporary_name.clear();
       // A copy that failed half-way (a full disk) may stay without being named; it must not
       // keep the space it took.
       for (const std::string& name : TemporaryCopiesIn(handed.destination_directory))
-        if (!copies_before.contains(name) &&
-            !setupinfo::SameIgnoringCase(name, handed.destination_name))
+        if (!copies_before.contains(name) && !text::SameIgnoringCase(name, handed.destination_name))
           DeleteFileA((handed.destination_directory + name).c_str());
     }
     return result;
   }
 
   void DiscardTemporaryCopy() {
-    std::string& left = setup_.files.temporary_name;
+    std::string& left = files_.temporary_name;
     if (left.empty()) return;
     DeleteFileA(left.c_str());
     left.clear();
@@ -183,7 +180,7 @@ class VersionInstall {
 
   // On Windows 95 the file went in under its short name; it takes its own name now.
   bool GiveDestinationName(const HandedNames& handed) {
-    if (setupinfo::SameIgnoringCase(handed.destination_name, names_.destination_name)) return true;
+    if (text::SameIgnoringCase(handed.destination_name, names_.destination_name)) return true;
     if (MoveFileA((handed.destination_directory + handed.destination_name).c_str(),
                   destination_path_.c_str()))
       return true;
@@ -192,27 +189,28 @@ class VersionInstall {
   }
 
   Attempt AskAboutFault(int message) {
-    const std::string& twice = setup_.messages.two_line_feeds;
-    std::string text = destination_path_ + twice + messages::LoadMessage(message);
+    const std::string& twice = session_.two_line_feeds;
+    std::string text = destination_path_ + twice + session::LoadMessage(message);
     if (message == kOutOfSpaceText) text += names_.destination_directory.substr(0, 2);
-    if (AskAbortRetryIgnore(setup_, text, setup_.driver.setup_title) == Choice::kTryAgain)
+    if (AskAbortRetryIgnore(session_, text, session_.setup_title) == Choice::kTryAgain)
       return Attempt::kTryAgain;
-    bool& warned = setup_.files.ignore_warning_given;
+    bool& warned = files_.ignore_warning_given;
     if (warned) return Attempt::kFailed;
     warned = true;
-    int answer = messages::ShowLoggedMessage(
-        setup_, text + twice + messages::LoadMessage(kIgnoreCopyError),
-        messages::kYesNoQuestionSecondDefault, setup_.driver.setup_title);
+    int answer =
+        session::ShowLoggedMessage(session_, text + twice + session::LoadMessage(kIgnoreCopyError),
+                                   session::kYesNoQuestionSecondDefault, session_.setup_title);
     return answer == IDYES ? Attempt::kFailed : Attempt::kTryAgain;
   }
 
   void Report(int message) {
-    std::string reason = message == 0 ? std::string() : messages::LoadMessage(message);
-    messages::ShowLoggedMessage(setup_, reason + messages::LoadMessage(kNotInstalled),
-                                MB_OK | MB_ICONEXCLAMATION, setup_.driver.setup_title);
+    std::string reason = message == 0 ? std::string() : session::LoadMessage(message);
+    session::ShowLoggedMessage(session_, reason + session::LoadMessage(kNotInstalled),
+                               MB_OK | MB_ICONEXCLAMATION, session_.setup_title);
   }
 
-  Setup& setup_;
+  session::Session& session_;
+  FileInstallState& files_;
   const HandedNames names_;
   const std::string destination_path_;
   // The version installer writes the name of its temporary copy here: 255 characters and
@@ -225,30 +223,33 @@ class VersionInstall {
 
 }  // namespace
 
-bool InstallOneFile(Setup& setup, const std::string& source_directory,
+bool InstallOneFile(session::Session& session, FileInstallState& files,
+                    registry::RegistryState& registry, const std::string& source_directory,
                     const std::string& destination_directory, const std::string& source_name,
                     const std::string& destination_name, bool shared) {
-  if (!VerifySourceFile(setup, source_directory + source_name) ||
-      !EnsureDirectoryPath(setup, destination_directory)) {
-    AbortFileAction(setup);
+  if (!VerifySourceFile(session, source_directory + source_name) ||
+      !EnsureDirectoryPath(session, destination_directory)) {
+    AbortFileAction(session, files);
     return false;
   }
   std::string directory = LongDirectoryOf(destination_directory);
-  VersionInstall install(setup, {source_directory, source_name, directory, destination_name});
+  VersionInstall install(session, files,
+                         {source_directory, source_name, directory, destination_name});
   Attempt outcome = install.Run();
   if (outcome == Attempt::kFailed) {
-    AbortFileAction(setup);
+    AbortFileAction(session, files);
     return false;
   }
   try {
-    AddSharedUseIfShared(setup, directory + destination_name, shared,
+    AddSharedUseIfShared(session, registry, directory + destination_name, shared,
                          install.destination_existed());
   } catch (const platform::SetupError&) {
     // The file is in place all the same; a count that cannot be raised changes nothing.
   }
-  installlog::AddLogActionNote(
-      setup, messages::LoadMessage(outcome == Attempt::kInstalled ? kNewFileCopied : kAlreadyUpToDate));
-  CommitFileAction(setup);
+  session::AddLogActionNote(
+      session,
+      session::LoadMessage(outcome == Attempt::kInstalled ? kNewFileCopied : kAlreadyUpToDate));
+  CommitFileAction(session, files);
   return true;
 }
 

@@ -1,46 +1,47 @@
 #include "installer/fileinstall/copy_steps.h"
 
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/box_styles.h"
-#include "installer/messages/messages.h"
+#include "installer/fileinstall/file_install.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/box_styles.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace fileinstall {
 
-Choice AskAbortRetryIgnore(Setup& setup, const std::string& text, const std::string& title) {
-  int answer = messages::ShowLoggedMessage(setup, text, messages::kAbortRetryIgnoreBox, title);
+Choice AskAbortRetryIgnore(session::Session& session, const std::string& text,
+                           const std::string& title) {
+  int answer = session::ShowLoggedMessage(session, text, session::kAbortRetryIgnoreBox, title);
   if (answer == IDIGNORE) return Choice::kIgnore;
-  if (answer != IDRETRY) driver::QuitSetup(setup, setup.copy_form, driver::kExitAbort);
+  if (answer != IDRETRY) session::QuitSetup(session, session.copy_form, session::kExitAbort);
   return Choice::kTryAgain;
 }
 
-void OpenFileAction(Setup& setup, const std::string& key, const std::string& path) {
-  installlog::NewLogAction(setup, key, installlog::ActionData(path));
-  setup.files.file_action_open = true;
+void OpenFileAction(session::Session& session, FileInstallState& files, const std::string& key,
+                    const std::string& path) {
+  session::NewLogAction(session, key, session::ActionData(path));
+  files.file_action_open = true;
 }
 
-void CommitFileAction(Setup& setup) {
-  if (!setup.files.file_action_open) return;
-  setup.files.file_action_open = false;
-  installlog::CommitLogAction(setup);
+void CommitFileAction(session::Session& session, FileInstallState& files) {
+  if (!files.file_action_open) return;
+  files.file_action_open = false;
+  session::CommitLogAction(session);
 }
 
-void AbortFileAction(Setup& setup) {
-  if (!setup.files.file_action_open) return;
-  setup.files.file_action_open = false;
-  installlog::AbortLogAction(setup);
+void AbortFileAction(session::Session& session, FileInstallState& files) {
+  if (!files.file_action_open) return;
+  files.file_action_open = false;
+  session::AbortLogAction(session);
 }
 
 std::string LongDirectoryOf(const std::string& directory) {
   try {
-    std::string long_form = setupinfo::LongPathOf(directory);
-    setupinfo::AddPathSeparator(long_form);
+    std::string long_form = text::LongPathOf(directory);
+    text::AddPathSeparator(long_form);
     return long_form;
   } catch (const platform::SetupError&) {
     return directory;
@@ -60,9 +61,9 @@ std::optional<WIN32_FIND_DATAA> FileEntryOf(const std::string& path) {
   return entry;
 }
 
-void EndWithFailure(Setup& setup) {
-  driver::QuitSetup(setup, setup.copy_form, driver::kExitFailure);
-  platform::EndProgram(driver::kExitFailure);
+void EndWithFailure(session::Session& session) {
+  session::QuitSetup(session, session.copy_form, session::kExitFailure);
+  platform::EndProgram(session::kExitFailure);
 }
 
 }  // namespace fileinstall

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
-struct Setup;
+#include "installer/session/session.h"
 
 namespace fileinstall {
+
+struct FileInstallState;
 
 // Messages that more than one step shows or notes.
 inline constexpr int kCouldNotOpenFile = 403;
@@ -19,13 +21,15 @@ enum class Choice { kTryAgain, kIgnore };
 
 // Shows the logged Abort/Retry/Ignore box. Abort, and a box that could not be shown at all,
 // ask to leave (exit code 4); when the user declines, the step is tried again.
-Choice AskAbortRetryIgnore(Setup& setup, const std::string& text, const std::string& title);
+Choice AskAbortRetryIgnore(session::Session& session, const std::string& text,
+                           const std::string& title);
 
 // The file's install log action: opened once, closed once; closing an action that is not
 // open does nothing.
-void OpenFileAction(Setup& setup, const std::string& key, const std::string& path);
-void CommitFileAction(Setup& setup);
-void AbortFileAction(Setup& setup);
+void OpenFileAction(session::Session& session, FileInstallState& files, const std::string& key,
+                    const std::string& path);
+void CommitFileAction(session::Session& session, FileInstallState& files);
+void AbortFileAction(session::Session& session, FileInstallState& files);
 
 // The long form of an existing directory, ending with a backslash; the directory as it is
 // when the long form cannot be had.
@@ -38,6 +42,6 @@ bool IsFilePresent(const std::string& path);
 std::optional<WIN32_FIND_DATAA> FileEntryOf(const std::string& path);
 
 // Ends the installation with exit code 5 (the window: the copy progress dialog).
-[[noreturn]] void EndWithFailure(Setup& setup);
+[[noreturn]] void EndWithFailure(session::Session& session);
 
 }  // namespace fileinstall

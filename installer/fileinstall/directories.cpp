@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
 #include "installer/fileinstall/directory_levels.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/box_styles.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/box_styles.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_text.h"
 
 namespace fileinstall {
 namespace {
@@ -22,7 +20,7 @@ constexpr char kCreateByHand[] = "Try to create the following directory manualy 
 
 std::string WithSeparator(const std::string& path) {
   std::string directory = path;
-  setupinfo::AddPathSeparator(directory);
+  text::AddPathSeparator(directory);
   return directory;
 }
 
@@ -51,47 +49,47 @@ bool MakeLevelsInTurn(const DirectoryLevels& walk) {
 
 }  // namespace
 
-bool EnsureDirectoryPath(Setup& setup, const std::string& path, bool offer_ignore) {
-  while (!CreateDirectoryLogged(setup, path)) {
-    int answer = messages::ShowLoggedMessage(
-        setup, messages::LoadMessage(kCouldNotCreateDirectory) + setup.messages.line_feed + path,
-        offer_ignore ? messages::kAbortRetryIgnoreBox : messages::kRetryCancelBox,
-        setup.messages.message_title);
+bool EnsureDirectoryPath(session::Session& session, const std::string& path, bool offer_ignore) {
+  while (!CreateDirectoryLogged(session, path)) {
+    int answer = session::ShowLoggedMessage(
+        session, session::LoadMessage(kCouldNotCreateDirectory) + session.line_feed + path,
+        offer_ignore ? session::kAbortRetryIgnoreBox : session::kRetryCancelBox,
+        session.message_title);
     if (answer == IDRETRY) continue;
     if (answer == IDIGNORE && offer_ignore) return false;
     // Abort, Cancel, and a box that could not be shown at all: leaving is asked for, and
     // when the user declines, the directory is tried again.
-    driver::QuitSetup(setup, setup.copy_form, driver::kExitAbort);
+    session::QuitSetup(session, session.copy_form, session::kExitAbort);
   }
   return true;
 }
 
-bool CreateDirectoryLogged(Setup& setup, const std::string& path) {
+bool CreateDirectoryLogged(session::Session& session, const std::string& path) {
   for (const std::string& level : LevelsOf(path).levels) {
     if (IsDirectory(level)) continue;
     // The action is in the log before the directory is on the disk.
-    installlog::NewLogAction(setup, installlog::kCreateDir, installlog::ActionData(level));
+    session::NewLogAction(session, session::kCreateDir, session::ActionData(level));
     if (!CreateDirectoryA(level.c_str(), nullptr)) {
-      installlog::WriteLogError(setup, messages::LoadMessage(kCouldNotCreateDirectory) + " " + level);
-      installlog::AbortLogAction(setup);
+      session::WriteLogError(session, session::LoadMessage(kCouldNotCreateDirectory) + " " + level);
+      session::AbortLogAction(session);
       return false;
     }
-    installlog::CommitLogAction(setup);
+    session::CommitLogAction(session);
   }
   return true;
 }
 
-bool CreatePathQuietly(Setup& setup, const std::string& path) {
-  messages::SetBusyPointer(setup, forms::kHourglassPointer);
+bool CreatePathQuietly(session::Session& session, const std::string& path) {
+  session::SetBusyPointer(session, forms::kHourglassPointer);
   std::string directory = WithSeparator(path);
   bool made = MakeLevelsInTurn(LevelsOf(directory));
   if (!made) {
-    const std::string& line_feed = setup.messages.line_feed;
-    messages::ShowMessageBox(
+    const std::string& line_feed = session.line_feed;
+    session::ShowMessageBox(
         std::string(kCannotCreateQuietly) + line_feed + kCreateByHand + line_feed + directory,
-        MB_OK | MB_ICONEXCLAMATION, setup.driver.application_title);
+        MB_OK | MB_ICONEXCLAMATION, session.application_title);
   }
-  messages::SetBusyPointer(setup, forms::kDefaultPointer);
+  session::SetBusyPointer(session, forms::kDefaultPointer);
   return made;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-struct Setup;
+#include "installer/session/session.h"
 
 namespace fileinstall {
 
@@ -12,17 +12,18 @@ namespace fileinstall {
 // Retry or Ignore, or only Retry and Cancel when offer_ignore is false. Abort and Cancel end
 // the installation (exit code 4, confirmed first; declining tries again). True once the
 // whole path exists; false when the user chose Ignore.
-bool EnsureDirectoryPath(Setup& setup, const std::string& path, bool offer_ignore = true);
+bool EnsureDirectoryPath(session::Session& session, const std::string& path,
+                         bool offer_ignore = true);
 
 // Makes every missing level of the path, outermost first, each as one committed "CreateDir"
 // action opened before the level is made. A level that cannot be made is logged as an
 // error, its action aborted, and the walk stops there (the levels made before it stay).
 // True when every level exists at the end. The current directory is not changed.
-bool CreateDirectoryLogged(Setup& setup, const std::string& path);
+bool CreateDirectoryLogged(session::Session& session, const std::string& path);
 
 // Makes every missing level of the path without logging. On failure shows one message that
 // asks the user to make the directory by hand, and gives false. On success the path is the
 // current directory.
-bool CreatePathQuietly(Setup& setup, const std::string& path);
+bool CreatePathQuietly(session::Session& session, const std::string& path);
 
 }  // namespace fileinstall

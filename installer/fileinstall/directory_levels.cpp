@@ -2,18 +2,18 @@
 
 #include <optional>
 
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace fileinstall {
 
 DirectoryLevels DirectoryLevelsOf(const std::string& path) {
   std::string directory = path;
-  setupinfo::AddPathSeparator(directory);
+  text::AddPathSeparator(directory);
 
   // A network server cannot be made like a directory: a network path's levels begin below
   // its share. Any other path's begin after its first backslash, which a drive root ends.
   std::size_t root_end = directory.find('\\');
-  std::optional<std::string> share = setupinfo::UncShareRoot(directory);
+  std::optional<std::string> share = text::UncShareRoot(directory);
   if (share && share->size() < directory.size()) root_end = share->size();
 
   DirectoryLevels result;

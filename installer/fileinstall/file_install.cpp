@@ -3,32 +3,29 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "installer/diskspace/disk_space.h"
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
-#include "installer/driver/start_up.h"
 #include "installer/fileinstall/copy_decisions.h"
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/fileinstall/directories.h"
 #include "installer/fileinstall/file_version.h"
 #include "installer/fileinstall/shared_files.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
 #include "installer/registration/registration.h"
 #include "installer/registration/remote_server.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
 #include "installer/setupinfo/file_line_reader.h"
 #include "installer/setupinfo/ini_file.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace fileinstall {
 namespace {
@@ -50,7 +47,7 @@ constexpr char kWindowsNTOnlyLibrary[] = "CTL3D32.DLL";
 constexpr char kAutomationManager[] = "AUTMGR32.EXE";
 constexpr char kConnectionManager[] = "RACMGR32.EXE";
 
-using setupinfo::SameIgnoringCase;
+using text::SameIgnoringCase;
 
 // The local calendar day of the file's last change; nothing when there is no such file.
 std::optional<setupinfo::LineDate> LastChangeDate(const std::string& path) {
@@ -64,23 +61,33 @@ std::optional<setupinfo::LineDate> LastChangeDate(const std::string& path) {
   return setupinfo::LineDate{day.wYear, day.wMonth, day.wDay};
 }
 
-std::optional<VersionRecord> VersionOf(const std::string& path, bool remote = false) {
-  VersionRecord version;
+std::optional<setupinfo::VersionRecord> VersionOf(const std::string& path, bool remote = false) {
+  setupinfo::VersionRecord version;
   if (!ReadFileVersion(path, version, remote)) return std::nullopt;
   return version;
 }
 
 // The scratch file of a split file goes: closed and deleted.
-void DiscardAssemblyFile(Setup& setup) {
-  setup.files.assembly_file.reset();
-  DeleteFileA((setup.disk.temporary_directory + kScratchFileName).c_str());
+void DiscardAssemblyFile(FileInstallState& files, const diskspace::DiskSpaceState& disk) {
+  files.assembly_file.reset();
+  DeleteFileA((disk.temporary_directory + kScratchFileName).c_str());
 }
 
 // One walk over the file lines of a section. The file record is reused for every line; the
 // current file's names, sizes and flags are kept across the lines of a split file.
 class SectionWalk {
  public:
-  SectionWalk(Setup& setup, const std::string& section) : setup_(setup), section_(section) {}
+  SectionWalk(session::Session& session, FileInstallState& files,
+              setupinfo::SetupInfoState& setup_info, const diskspace::DiskSpaceState& disk,
+              registry::RegistryState& registry, registration::RegistrationState& registration,
+              const std::string& section)
+      : session_(session),
+        files_(files),
+        setup_info_(setup_info),
+        disk_(disk),
+        registry_(registry),
+        registration_(registration),
+        section_(section) {}
 
   void Run() {
     for (int n = 1; ReadLine(n); ++n) {
@@ -97,13 +104,13 @@ class SectionWalk {
       }
     }
     // A section that ends amid the pieces of a split file leaves nothing open behind it.
-    if (setup_.files.file_action_open || setup_.files.assembly_file) GiveUpOnFile();
+    if (files_.file_action_open || files_.assembly_file) GiveUpOnFile();
   }
 
  private:
   bool ReadLine(int n) {
     try {
-      return setupinfo::ReadFileLine(setup_, section_, n, line_);
+      return setupinfo::ReadFileLine(session_, setup_info_, registry_, section_, n, line_);
     } catch (const platform::SetupError&) {
       return false;
     }
@@ -119,10 +126,10 @@ class SectionWalk {
         SameIgnoringCase(line_.destination_name, destination_name_))
       return;
     skipping_ = false;
-    const std::string& source_directory = setup_.driver.source_directory;
-    if (line_.source_disk != setup_.driver.current_source_disk ||
-        !setupinfo::IsExistingDirectory(source_directory))
-      AskForSourceDisk(setup_, line_.source_disk, line_.source_name);
+    const std::string& source_directory = setup_info_.source_directory;
+    if (line_.source_disk != files_.current_source_disk ||
+        !text::IsExistingDirectory(source_directory))
+      AskForSourceDisk(session_, files_, source_directory, line_.source_disk, line_.source_name);
     source_directory_ = source_directory;
     source_name_ = line_.source_name;
     if (!line_.destination_directory.empty()) StartFile();
@@ -138,42 +145,44 @@ class SectionWalk {
     destination_directory_ = line_.destination_directory;
     destination_name_ = line_.destination_name;
     shared_ = line_.shared;
-    if (!EnsureDirectoryPath(setup_, destination_directory_)) skipping_ = true;
+    if (!EnsureDirectoryPath(session_, destination_directory_)) skipping_ = true;
     if (!skipping_) {
       destination_directory_ = LongDirectoryOf(destination_directory_);
       ShowDestination();
-      OpenFileAction(setup_, ActionKey(), DestinationPath());
-      if (!line_.shared && !line_.system_file) WarnBeforeReplace(setup_, DestinationPath());
+      OpenFileAction(session_, files_, ActionKey(), DestinationPath());
+      if (!line_.shared && !line_.system_file)
+        WarnBeforeReplace(session_, files_, DestinationPath());
     }
-    if (SameIgnoringCase(destination_name_, setup_.driver.application_exe))
-      setup_.files.application_directory = destination_directory_;
+    if (SameIgnoringCase(destination_name_, setup_info_.application_exe))
+      files_.application_directory = destination_directory_;
     if (!skipping_ && SameIgnoringCase(destination_name_, kWindowsNTOnlyLibrary) &&
-        !driver::IsWindowsNT()) {
+        !text::IsWindowsNT()) {
       skipping_ = true;
-      installlog::WriteLogNote(setup_,
-                               messages::LoadMessage(kWindowsNTOnly, {{"|1", destination_name_}}));
-      AbortFileAction(setup_);
+      session::WriteLogNote(session_,
+                            session::LoadMessage(kWindowsNTOnly, {{"|1", destination_name_}}));
+      AbortFileAction(session_, files_);
     }
     register_text_ = line_.register_text;
-    rounded_size_ = diskspace::RoundToAllocationUnit(setup_, line_.size, line_.destination_directory);
+    rounded_size_ =
+        diskspace::RoundToAllocationUnit(disk_, line_.size, line_.destination_directory);
     if (!skipping_) DecideWhetherUpToDate();
-    if (!skipping_ && split_mode_ && !CreateAssemblyFile(setup_)) {
+    if (!skipping_ && split_mode_ && !CreateAssemblyFile(session_, files_, disk_)) {
       skipping_ = true;
-      AbortFileAction(setup_);
+      AbortFileAction(session_, files_);
     }
   }
 
   const char* ActionKey() const {
-    if (line_.shared) return installlog::kSharedFile;
-    if (line_.system_file) return installlog::kSystemFile;
-    return installlog::kPrivateFile;
+    if (line_.shared) return session::kSharedFile;
+    if (line_.system_file) return session::kSystemFile;
+    return session::kPrivateFile;
   }
 
   void ShowDestination() {
-    if (!setup_.copy_form) return;
+    if (!session_.copy_form) return;
     try {
-      setup_.copy_form->control("lblDestFile").SetText(DestinationPath());
-      setup_.copy_form->Refresh();
+      session_.copy_form->control("lblDestFile").SetText(DestinationPath());
+      session_.copy_form->Refresh();
     } catch (const platform::SetupError&) {
       // What the dialog shows does not decide whether the file is installed.
     }
@@ -181,9 +190,10 @@ class SectionWalk {
 
   void DecideWhetherUpToDate() {
     // A version in the file line stands for the source file's own.
-    std::optional<VersionRecord> source_version =
-        HasNoVersion(line_.version) ? VersionOf(source_directory_ + source_name_)
-                                    : std::optional<VersionRecord>(line_.version);
+    std::optional<setupinfo::VersionRecord> source_version =
+        setupinfo::HasNoVersion(line_.version)
+            ? VersionOf(source_directory_ + source_name_)
+            : std::optional<setupinfo::VersionRecord>(line_.version);
     bool remote = SameIgnoringCase(register_text_, registration::kRemoteServer);
     if (!IsUpToDate(source_version, VersionOf(DestinationPath(), remote),
                     LastChangeDate(DestinationPath()), line_.date))
@@ -191,25 +201,26 @@ class SectionWalk {
     skipping_ = true;
     up_to_date_ = true;
     CountSharedUse();
-    installlog::AddLogActionNote(setup_, messages::LoadMessage(kAlreadyUpToDate));
-    CommitFileAction(setup_);
+    session::AddLogActionNote(session_, session::LoadMessage(kAlreadyUpToDate));
+    CommitFileAction(session_, files_);
   }
 
   // A file found up to date was on disk before.
   void CountSharedUse() {
     try {
-      AddSharedUseIfShared(setup_, DestinationPath(), shared_, /*existed_before=*/true);
+      AddSharedUseIfShared(session_, registry_, DestinationPath(), shared_,
+                           /*existed_before=*/true);
     } catch (const platform::SetupError&) {
       // The file is in place all the same.
     }
   }
 
   void AppendPiece() {
-    if (!skipping_ && !AppendFilePiece(setup_, source_directory_ + source_name_)) {
+    if (!skipping_ && !AppendFilePiece(session_, files_, source_directory_ + source_name_)) {
       skipping_ = true;
-      AbortFileAction(setup_);
+      AbortFileAction(session_, files_);
     }
-    if (skipping_ && setup_.files.assembly_file) DiscardAssemblyFile(setup_);
+    if (skipping_ && files_.assembly_file) DiscardAssemblyFile(files_, disk_);
     // The last piece has the split flag cleared.
     split_mode_ = line_.split;
   }
@@ -219,23 +230,23 @@ class SectionWalk {
   void FinishFile(int n) {
     // The joined file stays open, for reading by the version installer, until it is deleted,
     // so that the exit routine removes it should the installation end meanwhile.
-    bool joined = static_cast<bool>(setup_.files.assembly_file);
+    bool joined = static_cast<bool>(files_.assembly_file);
     if (joined) {
-      source_directory_ = setup_.disk.temporary_directory;
+      source_directory_ = disk_.temporary_directory;
       source_name_ = kScratchFileName;
     }
     if (!skipping_)
-      skipping_ = !InstallOneFile(setup_, source_directory_, destination_directory_, source_name_,
-                                  destination_name_, shared_);
+      skipping_ = !InstallOneFile(session_, files_, registry_, source_directory_,
+                                  destination_directory_, source_name_, destination_name_, shared_);
     if (!skipping_ || up_to_date_) {
       NoteInstalledLocations();
       ListForRegistration(n);
     }
-    if (joined) DiscardAssemblyFile(setup_);
+    if (joined) DiscardAssemblyFile(files_, disk_);
   }
 
   void NoteInstalledLocations() {
-    FileInstallState& files = setup_.files;
+    FileInstallState& files = files_;
     if (SameIgnoringCase(destination_name_, kAutomationManager))
       files.automation_manager_path = destination_directory_ + kAutomationManager;
     if (SameIgnoringCase(destination_name_, kConnectionManager))
@@ -248,37 +259,43 @@ class SectionWalk {
     entry.file = DestinationPath();
     entry.register_kind = RegisterKindFor(register_text_, destination_directory_);
     if (entry.register_kind == registration::kRemoteServer &&
-        !registration::ReadRemoteServerInfo(setup_, section_, n, entry)) {
-      messages::ShowLoggedMessage(
-          setup_,
-          messages::LoadMessage(kNoRemoteDetails, {{"|1", destination_name_},
-                                                   {"|2", setupinfo::kRemoteKey + std::to_string(n)}}),
-          MB_OK | MB_ICONEXCLAMATION, setup_.driver.setup_title);
-      driver::QuitSetup(setup_, setup_.background, driver::kExitFailure);
-      platform::EndProgram(driver::kExitFailure);
+        !registration::ReadRemoteServerInfo(session_, setup_info_, section_, n, entry)) {
+      session::ShowLoggedMessage(
+          session_,
+          session::LoadMessage(
+              kNoRemoteDetails,
+              {{"|1", destination_name_}, {"|2", setupinfo::kRemoteKey + std::to_string(n)}}),
+          MB_OK | MB_ICONEXCLAMATION, session_.setup_title);
+      session::QuitSetup(session_, session_.background, session::kExitFailure);
+      platform::EndProgram(session::kExitFailure);
     }
-    registration::AddDeferredRegistration(setup_, std::move(entry));
+    registration::AddDeferredRegistration(registration_, std::move(entry));
   }
 
   void GiveUpOnFile() {
     skipping_ = true;
-    AbortFileAction(setup_);
-    if (setup_.files.assembly_file) DiscardAssemblyFile(setup_);
+    AbortFileAction(session_, files_);
+    if (files_.assembly_file) DiscardAssemblyFile(files_, disk_);
   }
 
   // Skipped and failed files count as done.
   void AdvanceProgress() {
     if (line_.split) return;
-    FileInstallState& files = setup_.files;
+    FileInstallState& files = files_;
     files.copied_size = static_cast<std::int32_t>(
         std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(files.copied_size) + rounded_size_));
     try {
-      UpdateProgressBar(setup_, CopiedFraction(files.copied_size, setup_.disk.total_copy_size), false);
+      UpdateProgressBar(session_, CopiedFraction(files.copied_size, disk_.total_copy_size), false);
     } catch (const platform::SetupError&) {
     }
   }
 
-  Setup& setup_;
+  session::Session& session_;
+  FileInstallState& files_;
+  setupinfo::SetupInfoState& setup_info_;
+  const diskspace::DiskSpaceState& disk_;
+  registry::RegistryState& registry_;
+  registration::RegistrationState& registration_;
   const std::string& section_;
   setupinfo::FileRecord line_;
   bool skipping_ = false;
@@ -295,38 +312,42 @@ class SectionWalk {
 
 }  // namespace
 
-void InstallFileSection(Setup& setup, const std::string& section) {
-  SectionWalk(setup, section).Run();
+void InstallFileSection(session::Session& session, FileInstallState& files,
+                        setupinfo::SetupInfoState& setup_info,
+                        const diskspace::DiskSpaceState& disk, registry::RegistryState& registry,
+                        registration::RegistrationState& registration, const std::string& section) {
+  SectionWalk(session, files, setup_info, disk, registry, registration, section).Run();
 }
 
-void WarnBeforeReplace(Setup& setup, const std::string& path) {
-  FileInstallState& files = setup.files;
-  if (files.replace_warning_given || !setupinfo::IsExistingFile(path)) return;
-  const std::string& twice = setup.messages.two_line_feeds;
-  const std::string& title = setup.driver.setup_title;
+void WarnBeforeReplace(session::Session& session, FileInstallState& files,
+                       const std::string& path) {
+  if (files.replace_warning_given || !text::IsExistingFile(path)) return;
+  const std::string& twice = session.two_line_feeds;
+  const std::string& title = session.setup_title;
   for (;;) {
-    int answer = messages::ShowLoggedMessage(
-        setup, messages::LoadMessage(kReplaceExisting) + twice + messages::LoadMessage(kCancelSetup),
+    int answer = session::ShowLoggedMessage(
+        session,
+        session::LoadMessage(kReplaceExisting) + twice + session::LoadMessage(kCancelSetup),
         kYesNoWarning, title);
     if (answer == IDYES) {
-      messages::ShowLoggedMessage(setup, messages::LoadMessage(kRunSetupAgain), MB_OK, title);
-      EndWithFailure(setup);
+      session::ShowLoggedMessage(session, session::LoadMessage(kRunSetupAgain), MB_OK, title);
+      EndWithFailure(session);
     }
-    answer = messages::ShowLoggedMessage(setup,
-                                         messages::LoadMessage(kMayDamageInstallation) + twice +
-                                             messages::LoadMessage(kSureToContinue),
-                                         kYesNoWarningSecondDefault, title);
+    answer = session::ShowLoggedMessage(session,
+                                        session::LoadMessage(kMayDamageInstallation) + twice +
+                                            session::LoadMessage(kSureToContinue),
+                                        kYesNoWarningSecondDefault, title);
     if (answer != IDNO) break;
   }
   files.replace_warning_given = true;
 }
 
-void ShowCopyDialog(Setup&) {}
-void HideCopyDialog(Setup&) {}
+void ShowCopyDialog(session::Session&) {}
+void HideCopyDialog(session::Session&) {}
 
-void UpdateProgressBar(Setup& setup, double fraction, bool exact) {
-  if (!setup.copy_form) return;
-  forms::Surface& bar = setup.copy_form->control("picStatus").picture();
+void UpdateProgressBar(session::Session& session, double fraction, bool exact) {
+  if (!session.copy_form) return;
+  forms::Surface& bar = session.copy_form->control("picStatus").picture();
   bar.SetForeColour(kBarColour);
   bar.SetBackColour(kWhite);  // which clears the bar drawn before
   std::string text = std::to_string(ProgressPercentage(fraction, exact)) + "%";

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "installer/diskspace/disk_space.h"
 #include "installer/platform/win_handles.h"
-
-struct Setup;
+#include "installer/registration/registration.h"
+#include "installer/registry/registry_text.h"
+#include "installer/session/session.h"
+#include "installer/setupinfo/setup_info.h"
 
 namespace fileinstall {
 
@@ -32,6 +35,8 @@ struct FileInstallState {
   // The Windows drive type of the source drive once known (4 also for a network path); 0
   // until the first disk check.
   std::int16_t source_drive_type = 0;
+  // The setup disk that the last file came from.
+  std::int16_t current_source_disk = 0;
   // The install log action of the file being installed is open: it is closed exactly once.
   bool file_action_open = false;
 };
@@ -39,16 +44,19 @@ struct FileInstallState {
 // Installs every file line of the section ("File1", "File2", ... up to the first missing
 // number), each under its own install log action, and moves the progress bar after each.
 // Every failure is put to the user or passed over; nothing is handed back.
-void InstallFileSection(Setup& setup, const std::string& section);
+void InstallFileSection(session::Session& session, FileInstallState& files,
+                        setupinfo::SetupInfoState& setup_info,
+                        const diskspace::DiskSpaceState& disk, registry::RegistryState& registry,
+                        registration::RegistrationState& registration, const std::string& section);
 
-// The copy progress dialog frmCopy (setup.copy_form). Until the dialog is built these two do
-// nothing; the engine names the file being installed in its lblDestFile and draws its
-// picStatus only while it exists.
-void ShowCopyDialog(Setup& setup);
-void HideCopyDialog(Setup& setup);
+// The copy progress dialog frmCopy (the session's copy_form). Until the dialog is built these two
+// do nothing; the engine names the file being installed in its lblDestFile and draws its picStatus
+// only while it exists.
+void ShowCopyDialog(session::Session& session);
+void HideCopyDialog(session::Session& session);
 // Draws the part of the copying done (0 to 1) on picStatus: a dark-blue bar from the left
 // and the percentage in the middle. Unless exact, the bar shows neither 0 % nor 100 %
 // (copy_decisions.h: ProgressPercentage).
-void UpdateProgressBar(Setup& setup, double fraction, bool exact);
+void UpdateProgressBar(session::Session& session, double fraction, bool exact);
 
 }  // namespace fileinstall

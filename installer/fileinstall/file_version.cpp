@@ -12,7 +12,7 @@
 
 namespace fileinstall {
 
-bool ReadFileVersion(const std::string& path, VersionRecord& record, bool remote) {
+bool ReadFileVersion(const std::string& path, setupinfo::VersionRecord& record, bool remote) {
   if (remote) return ReadVersionLine(path, record);
   platform::WindowsServices& services = platform::Services();
   DWORD handle = 0;
@@ -29,20 +29,20 @@ bool ReadFileVersion(const std::string& path, VersionRecord& record, bool remote
     return false;
   // A block shorter than the record is not a fixed file-information block (a resource may
   // carry none); a longer one is cut to the record, which is never written past.
-  if (length < sizeof(VersionRecord)) return false;
-  platform::Toolkit().lmemcpy(&record, block, sizeof(VersionRecord));
+  if (length < sizeof(setupinfo::VersionRecord)) return false;
+  platform::Toolkit().lmemcpy(&record, block, sizeof(setupinfo::VersionRecord));
   return true;
 }
 
-bool ReadVersionLine(const std::string& path, VersionRecord& record) {
-  MarkNoVersion(record);
+bool ReadVersionLine(const std::string& path, setupinfo::VersionRecord& record) {
+  setupinfo::MarkNoVersion(record);
   // A file that cannot be read has no version line.
   try {
     platform::TextLineReader file(path);
     std::string line;
     while (file.Next(line)) {
-      if (std::optional<std::string> value = VersionLineValue(line)) {
-        ParseVersionLineValue(*value, record);
+      if (std::optional<std::string> value = setupinfo::VersionLineValue(line)) {
+        setupinfo::ParseVersionLineValue(*value, record);
         return true;
       }
     }

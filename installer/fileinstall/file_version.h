@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "installer/fileinstall/version_record.h"
+#include "installer/setupinfo/version_record.h"
 
 namespace fileinstall {
 
@@ -12,11 +12,12 @@ namespace fileinstall {
 // remote flag the whole fixed file-information block of the version resource is copied in;
 // a file without a version resource, or one that cannot be read, gives false and leaves the
 // record as it was. With the remote flag the version comes from ReadVersionLine.
-bool ReadFileVersion(const std::string& path, VersionRecord& record, bool remote = false);
+bool ReadFileVersion(const std::string& path, setupinfo::VersionRecord& record,
+                     bool remote = false);
 
 // Marks the record as having no version, then sets its four parts from the first line of the
 // text file that begins with "Version=" (letter case ignored) and gives true. A file without
 // such a line, or one that cannot be opened or read, gives false with the mark left in place.
-bool ReadVersionLine(const std::string& path, VersionRecord& record);
+bool ReadVersionLine(const std::string& path, setupinfo::VersionRecord& record);
 
 }  // namespace fileinstall

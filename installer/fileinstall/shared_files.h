@@ -3,14 +3,17 @@
 
 #include <string>
 
-struct Setup;
+#include "installer/registry/registry_text.h"
+#include "installer/session/session.h"
 
 namespace fileinstall {
 
 // Raises the file's count when it is marked shared; nothing otherwise.
-void AddSharedUseIfShared(Setup& setup, const std::string& path, bool shared, bool existed_before);
+void AddSharedUseIfShared(session::Session& session, registry::RegistryState& registry,
+                          const std::string& path, bool shared, bool existed_before);
 // Raises the file's count by one. A file that was on disk before this installation and has no
 // count is taken to have had one user.
-void AddSharedUse(Setup& setup, const std::string& path, bool existed_before);
+void AddSharedUse(session::Session& session, registry::RegistryState& registry,
+                  const std::string& path, bool existed_before);
 
 }  // namespace fileinstall

@@ -2,10 +2,10 @@
 
 namespace groups {
 
-void ShowProgramGroupDialog(Setup&, const std::vector<std::string>&) {}
-void CreateProgramGroup(Setup&, forms::Form*, const std::string&, const std::string&) {}
-void CreateProgramIcon(Setup&, forms::Form*, const std::string&, const std::string&,
+void ShowProgramGroupDialog(session::Session&, const std::vector<std::string>&) {}
+void CreateProgramGroup(session::Session&, forms::Form*, const std::string&, const std::string&) {}
+void CreateProgramIcon(session::Session&, forms::Form*, const std::string&, const std::string&,
                        const std::string&, bool) {}
-void ActivateProgramManager(Setup&) {}
+void ActivateProgramManager(session::Session&) {}
 
 }  // namespace groups

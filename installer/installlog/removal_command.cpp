@@ -1,7 +1,7 @@
 #include "installer/installlog/removal_command.h"
 
 #include "installer/platform/windows_services.h"
-#include "installer/setupinfo/path_files.h"
+#include "installer/text/path_files.h"
 
 namespace installlog {
 
@@ -9,7 +9,7 @@ std::string RemovalCommandLine(const std::string& program, const std::string& lo
                                bool wait) {
   std::optional<std::uint32_t> process;
   if (wait) process = platform::Services().GetCurrentProcessId();
-  return BuildRemovalCommandLine(program, setupinfo::LongPathOf(log_path), level, process);
+  return BuildRemovalCommandLine(program, text::LongPathOf(log_path), level, process);
 }
 
 }  // namespace installlog

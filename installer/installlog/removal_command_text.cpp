@@ -1,6 +1,5 @@
 #include "installer/installlog/removal_command.h"
-
-#include "installer/registration/quote_path.h"
+#include "installer/text/quote_path.h"
 
 namespace installlog {
 
@@ -18,7 +17,7 @@ int RemovalErrorLevel(int exit_code) {
 
 std::string BuildRemovalCommandLine(const std::string& program, const std::string& long_log_path,
                                     int level, std::optional<std::uint32_t> wait_for_process) {
-  std::string line = registration::QuotePathIfNeeded(program) + " -n " + long_log_path + " ";
+  std::string line = text::QuotePathIfNeeded(program) + " -n " + long_log_path + " ";
   if (level != kRemovalForLater) line += "-e " + std::to_string(level) + " -f";
   if (wait_for_process) line += " -w " + std::to_string(*wait_for_process);
   return line;

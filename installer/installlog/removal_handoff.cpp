@@ -2,16 +2,14 @@
 
 #include <cstdio>
 
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/installlog/removal_command.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/registry/registry.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace installlog {
 namespace {
@@ -26,60 +24,66 @@ constexpr char kEntryPrefix[] = "UNINST #";
 constexpr char kDisplayNameValue[] = "DisplayName";
 constexpr char kUninstallStringValue[] = "UninstallString";
 
-
 // "UNINST.LOG" when it is free, else the first free "UNINST.000" to "UNINST.999"; empty when
 // every name is taken.
 std::string FreePlacedLogName(const std::string& directory) {
   std::string plain = directory + kPlacedLogName + ".LOG";
-  if (!setupinfo::IsExistingFile(plain)) return plain;
+  if (!text::IsExistingFile(plain)) return plain;
   for (int n = 0; n <= kLastPlacedLogNumber; ++n) {
     char number[8];
     std::snprintf(number, sizeof number, ".%03d", n);
     std::string name = directory + kPlacedLogName + number;
-    if (!setupinfo::IsExistingFile(name)) return name;
+    if (!text::IsExistingFile(name)) return name;
   }
   return "";
 }
 
-[[noreturn]] void EndWithMessage(Setup& setup, const std::string& text) {
-  messages::ShowLoggedMessage(setup, text, MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
-  driver::QuitSetup(setup, setup.background, driver::kExitFailure);
-  platform::EndProgram(driver::kExitFailure);
+[[noreturn]] void EndWithMessage(session::Session& session, const std::string& text) {
+  session::ShowLoggedMessage(session, text, MB_OK | MB_ICONEXCLAMATION, session.setup_title);
+  session::QuitSetup(session, session.background, session::kExitFailure);
+  platform::EndProgram(session::kExitFailure);
 }
 
 // The application title, made unique among the uninstall entries with the destination
 // directory and then a number.
-std::string UniqueDisplayName(Setup& setup, HKEY uninstall_key) {
-  std::string name = setup.driver.application_title;
-  if (IsDisplayNameUnique(setup, uninstall_key, name)) return name;
-  name += " (" + setup.driver.destination_directory + ")";
-  if (IsDisplayNameUnique(setup, uninstall_key, name)) return name;
+std::string UniqueDisplayName(registry::RegistryState& registry, HKEY uninstall_key,
+                              const std::string& application_title,
+                              const std::string& destination_directory) {
+  std::string name = application_title;
+  if (IsDisplayNameUnique(registry, uninstall_key, name)) return name;
+  name += " (" + destination_directory + ")";
+  if (IsDisplayNameUnique(registry, uninstall_key, name)) return name;
   for (int n = 3;; ++n) {
     std::string numbered = name + " #" + std::to_string(n);
-    if (IsDisplayNameUnique(setup, uninstall_key, numbered)) return numbered;
+    if (IsDisplayNameUnique(registry, uninstall_key, numbered)) return numbered;
   }
 }
 
-bool RegisterUninstallEntry(Setup& setup, const std::string& command_line) {
+bool RegisterUninstallEntry(session::Session& session, registry::RegistryState& registry,
+                            const std::string& destination_directory,
+                            const std::string& command_line) {
   registry::RegistryKey uninstall;
-  if (!registry::CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, registry::kUninstallKey, "",
-                                   uninstall))
+  if (!registry::CreateRegistryKey(session, registry, HKEY_LOCAL_MACHINE, registry::kUninstallKey,
+                                   "", uninstall))
     return false;
   std::string entry_name;
   for (int n = 1;; ++n) {
     entry_name = kEntryPrefix + std::to_string(n);
     registry::RegistryKey existing;
-    if (!registry::OpenRegistryKey(setup, uninstall.get(), entry_name, existing)) break;
+    if (!registry::OpenRegistryKey(registry, uninstall.get(), entry_name, existing)) break;
   }
-  std::string display_name = UniqueDisplayName(setup, uninstall.get());
+  std::string display_name = UniqueDisplayName(registry, uninstall.get(), session.application_title,
+                                               destination_directory);
   registry::RegistryKey entry;
-  bool made = registry::CreateRegistryKey(setup, uninstall.get(), entry_name, "", entry);
+  bool made =
+      registry::CreateRegistryKey(session, registry, uninstall.get(), entry_name, "", entry);
   // The command line first: it names the log, so a removal from that log finds the entry
   // should the installer die before the display name is written.
   if (made &&
-      registry::SetRegistryString(setup, entry.get(), kUninstallStringValue, command_line,
-                                  false) &&
-      registry::SetRegistryString(setup, entry.get(), kDisplayNameValue, display_name, false))
+      registry::SetRegistryString(session, registry, entry.get(), kUninstallStringValue,
+                                  command_line, false) &&
+      registry::SetRegistryString(session, registry, entry.get(), kDisplayNameValue, display_name,
+                                  false))
     return true;
   // A half-made entry would offer a removal that cannot work.
   if (made) {
@@ -91,23 +95,27 @@ bool RegisterUninstallEntry(Setup& setup, const std::string& command_line) {
 
 }  // namespace
 
-bool IsDisplayNameUnique(Setup& setup, HKEY uninstall_key, const std::string& name) {
+bool IsDisplayNameUnique(registry::RegistryState& registry, HKEY uninstall_key,
+                         const std::string& name) {
   std::string subkey;
   for (DWORD index = 0; registry::EnumRegistryKey(uninstall_key, index, subkey) == 0; ++index) {
     registry::RegistryKey entry;
-    if (!registry::OpenRegistryKey(setup, uninstall_key, subkey, entry)) continue;
+    if (!registry::OpenRegistryKey(registry, uninstall_key, subkey, entry)) continue;
     std::string display_name;
     if (registry::QueryRegistryString(entry.get(), kDisplayNameValue, display_name) &&
-        setupinfo::SameIgnoringCase(display_name, name))
+        text::SameIgnoringCase(display_name, name))
       return false;
   }
   return true;
 }
 
-bool RegisterRemovalProgram(Setup& setup, const std::string& program, const std::string& log) {
+bool RegisterRemovalProgram(session::Session& session, registry::RegistryState& registry,
+                            const std::string& destination_directory, const std::string& program,
+                            const std::string& log) {
   try {
     std::string command_line = RemovalCommandLine(program, log, kRemovalForLater);
-    if (setupinfo::HasNewShell()) return RegisterUninstallEntry(setup, command_line);
+    if (text::HasNewShell())
+      return RegisterUninstallEntry(session, registry, destination_directory, command_line);
     // The Remove icon belongs in the program group, which the program-group stage makes.
     return true;
   } catch (const platform::SetupError&) {
@@ -115,38 +123,40 @@ bool RegisterRemovalProgram(Setup& setup, const std::string& program, const std:
   }
 }
 
-void PlaceRemovalLog(Setup& setup) {
-  driver::DriverState& state = setup.driver;
-  std::string placed = FreePlacedLogName(state.destination_directory);
+void PlaceRemovalLog(session::Session& session, InstallLogState& log,
+                     registry::RegistryState& registry, const std::string& destination_directory) {
+  InstallLogState& state = log;
+  std::string placed = FreePlacedLogName(destination_directory);
   auto fail_to_copy = [&] {
-    EndWithMessage(setup,
-                   messages::LoadMessage(kCannotCopyLog, {{"|1", state.temporary_log_path}}));
+    EndWithMessage(session,
+                   session::LoadMessage(kCannotCopyLog, {{"|1", state.temporary_log_path}}));
   };
   if (placed.empty()) fail_to_copy();
   // The placed log is a file like any other the installation makes: should the installer die
   // before the temporary log is gone, a removal from the temporary log takes it away too.
-  NewLogAction(setup, kPrivateFile, ActionData(placed));
+  session::NewLogAction(session, session::kPrivateFile, session::ActionData(placed));
   // A failed copy leaves no placed file, and a name taken meanwhile is somebody else's file:
   // nothing to delete then.
   if (!platform::CopyFileSharingWrites(state.temporary_log_path, placed)) {
-    AbortLogAction(setup);
+    session::AbortLogAction(session);
     fail_to_copy();
   }
   // A copy that cannot be logged on is a failed copy too: logging stays on the temporary log.
   if (platform::Toolkit().EnableLogging(placed) != 0) {
     DeleteFileA(placed.c_str());
-    AbortLogAction(setup);
+    session::AbortLogAction(session);
     fail_to_copy();
   }
-  CommitLogAction(setup);
+  session::CommitLogAction(session);
   // The placed log is the whole journal from here on: should the registration fail, the
   // removal program started at the failed exit must read it, so that it also removes the
   // placed log (and with it the last file in a directory the installation made).
   DeleteFileA(state.temporary_log_path.c_str());
   state.temporary_log_path = placed;
-  if (!RegisterRemovalProgram(setup, state.removal_program_path, placed))
-    EndWithMessage(setup, messages::LoadMessage(setupinfo::HasNewShell() ? kCannotRegisterRemoval
-                                                                          : kCannotMakeRemovalIcon));
+  if (!RegisterRemovalProgram(session, registry, destination_directory, state.removal_program_path,
+                              placed))
+    EndWithMessage(session, session::LoadMessage(text::HasNewShell() ? kCannotRegisterRemoval
+                                                                     : kCannotMakeRemovalIcon));
 }
 
 }  // namespace installlog

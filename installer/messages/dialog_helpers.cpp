@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
+#include "installer/session/messages.h"
 
 namespace messages {
 namespace {
@@ -24,12 +24,12 @@ ScreenPlace CentredPlace(double screen_width, double screen_height, double width
                                       Rounded(height) / 2)};
 }
 
-void CentreForm(Setup& setup, forms::Form& form) {
-  SetBusyPointer(setup, forms::kHourglassPointer);
+void CentreForm(session::Session& session, forms::Form& form) {
+  session::SetBusyPointer(session, forms::kHourglassPointer);
   ScreenPlace place = CentredPlace(forms::ScreenWidthTwips(), forms::ScreenHeightTwips(),
                                    form.width(), form.height());
   form.Move(place.left, place.top);
-  SetBusyPointer(setup, forms::kDefaultPointer);
+  session::SetBusyPointer(session, forms::kDefaultPointer);
 }
 
 void DrawEtchedLine(forms::Form& form, int x, int y, int length) {

@@ -2,7 +2,7 @@
 // What the installer's dialogs share: centring a window on the screen and the etched
 // separator line.
 
-struct Setup;
+#include "installer/session/session.h"
 
 namespace forms {
 class Form;
@@ -20,7 +20,7 @@ struct ScreenPlace {
 ScreenPlace CentredPlace(double screen_width, double screen_height, double width, double height);
 
 // Moves the window to CentredPlace, under the hourglass.
-void CentreForm(Setup& setup, forms::Form& form);
+void CentreForm(session::Session& session, forms::Form& form);
 
 // A horizontal two-tone separator on the form's background, in the form's scale: a line in
 // the button-shadow colour, and 20 units lower one in the highlight colour that overhangs it

@@ -1,11 +1,11 @@
 #include "installer/messages/dialogs.h"
 
-#include "installer/driver/setup.h"
-
 namespace messages {
 
-void ShowStatusMessage(Setup& setup, const std::string& text) { setup.status_window.ShowText(setup, text); }
-void HideStatusMessage(Setup& setup) { setup.status_window.Unload(); }
-void ShowPathDialog(Setup&) {}
+void ShowStatusMessage(session::Session& session, StatusWindow& window, const std::string& text) {
+  window.ShowText(session, text);
+}
+void HideStatusMessage(StatusWindow& window) { window.Unload(); }
+void ShowPathDialog(session::Session&) {}
 
 }  // namespace messages

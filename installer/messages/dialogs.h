@@ -3,17 +3,18 @@
 
 #include <string>
 
-struct Setup;
+#include "installer/messages/status_window.h"
+#include "installer/session/session.h"
 
 namespace messages {
 
 // The status window (frmMessage): shown modeless with the text, and unloaded.
-void ShowStatusMessage(Setup& setup, const std::string& text);
-void HideStatusMessage(Setup& setup);
+void ShowStatusMessage(session::Session& session, StatusWindow& window, const std::string& text);
+void HideStatusMessage(StatusWindow& window);
 // Shows the welcome dialog modally; returns when the user pressed OK.
-void ShowWelcome(Setup& setup);
+void ShowWelcome(session::Session& session);
 // Stage of the main sequence; until the path dialog is built it shows nothing and leaves the
 // background form's Tag and the dialog result as they were.
-void ShowPathDialog(Setup& setup);
+void ShowPathDialog(session::Session& session);
 
 }  // namespace messages

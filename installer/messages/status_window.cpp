@@ -28,7 +28,7 @@ forms::FormDescription StatusWindowDesign() {
 
 StatusWindow::StatusWindow() : forms::Form(StatusWindowDesign()) {}
 
-void StatusWindow::ShowText(Setup& setup, const std::string& text) {
+void StatusWindow::ShowText(session::Session& session, const std::string& text) {
   Load();
   forms::Control& icon = control("imgMsg");
   forms::Control& label = control("lblMsg");
@@ -43,7 +43,7 @@ void StatusWindow::ShowText(Setup& setup, const std::string& text) {
   icon.SetTop(scale_height / 2 - icon.height() / 2);
   label.SetTop(scale_height / 2 - label.height() / 2);
 
-  CentreForm(setup, *this);
+  CentreForm(session, *this);
   Show();
   Refresh();
 }

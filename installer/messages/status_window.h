@@ -5,8 +5,7 @@
 #include <string>
 
 #include "installer/platform/forms.h"
-
-struct Setup;
+#include "installer/session/session.h"
 
 namespace messages {
 
@@ -16,7 +15,7 @@ class StatusWindow : public forms::Form {
 
   // Shows the text, lays the window out for it, centres it and paints it at once; while the
   // window is shown, it just takes the new text and layout.
-  void ShowText(Setup& setup, const std::string& text);
+  void ShowText(session::Session& session, const std::string& text);
 };
 
 }  // namespace messages

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
 #include "installer/messages/dialog_helpers.h"
 #include "installer/messages/dialogs.h"
-#include "installer/messages/messages.h"
+#include "installer/session/messages.h"
 
 namespace messages {
 namespace {
@@ -45,7 +43,8 @@ forms::FormDescription WelcomeDesign() {
 
 }  // namespace
 
-WelcomeForm::WelcomeForm(Setup& setup) : forms::Form(WelcomeDesign()), setup_(setup) {
+WelcomeForm::WelcomeForm(session::Session& session)
+    : forms::Form(WelcomeDesign()), session_(session) {
   on_load = [this] { LayOut(); };
   control("cmdOK").on_click = [this] { Unload(); };
   control("cmdExit").on_click = [this] { ExitByUser(); };
@@ -60,17 +59,17 @@ void WelcomeForm::LayOut() {
   forms::Control& ok = control("cmdOK");
   forms::Control& exit = control("cmdExit");
   forms::Control& frame = control("shpWelcome");
-  exit.SetText(LoadMessage(kExitSetupCaption));
-  ok.SetText(LoadMessage(kOkCaption));
-  control("lblRunning").SetText(LoadMessage(kFilesInUseText));
-  SetCaption(setup_.driver.setup_title);
+  exit.SetText(session::LoadMessage(kExitSetupCaption));
+  ok.SetText(session::LoadMessage(kOkCaption));
+  control("lblRunning").SetText(session::LoadMessage(kFilesInUseText));
+  SetCaption(session_.setup_title);
 
   // A long title widens the window to the title and two buttons; it never gets narrower.
   double needed = std::round(drawing().TextWidth(caption()) + 2 * ok.width());
   if (needed > width()) Resize(needed, height());
 
   control("lblWelcome")
-      .SetText(LoadMessage(kWelcomeText, {{"|1", setup_.driver.application_title}}));
+      .SetText(session::LoadMessage(kWelcomeText, {{"|1", session_.application_title}}));
 
   int inner_width = static_cast<int>(drawing().ScaleWidth());
   frame.SetLeft((inner_width - static_cast<int>(frame.width())) / 2);
@@ -82,13 +81,13 @@ void WelcomeForm::LayOut() {
   DrawEtchedLine(*this, static_cast<int>(frame.left()) - 50,
                  static_cast<int>(ok.top()) - static_cast<int>(ok.height()) / 2,
                  static_cast<int>(frame.width()) + 100);
-  CentreForm(setup_, *this);
+  CentreForm(session_, *this);
 }
 
-void WelcomeForm::ExitByUser() { driver::QuitSetup(setup_, this, driver::kExitUserQuit); }
+void WelcomeForm::ExitByUser() { session::QuitSetup(session_, this, session::kExitUserQuit); }
 
-void ShowWelcome(Setup& setup) {
-  WelcomeForm welcome(setup);
+void ShowWelcome(session::Session& session) {
+  WelcomeForm welcome(session);
   welcome.ShowModal();
 }
 

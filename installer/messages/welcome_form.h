@@ -3,14 +3,13 @@
 // in use cannot be replaced, and lets the user go on or leave.
 
 #include "installer/platform/forms.h"
-
-struct Setup;
+#include "installer/session/session.h"
 
 namespace messages {
 
 class WelcomeForm : public forms::Form {
  public:
-  explicit WelcomeForm(Setup& setup);
+  explicit WelcomeForm(session::Session& session);
 
  private:
   // Texts from the message table, the window widened for a long title, the rectangle, the
@@ -20,7 +19,7 @@ class WelcomeForm : public forms::Form {
   // asks first; when the user declines, the dialog stays.
   void ExitByUser();
 
-  Setup& setup_;
+  session::Session& session_;
 };
 
 }  // namespace messages

@@ -2,10 +2,10 @@
 
 namespace product {
 
-void LoadDocumentDirectory(Setup&) {}
-void RunOptionsDialog(Setup&) {}
-void InstallAutomakerSettings(Setup&) {}
-void CreateProductIcons(Setup&) {}
-void SaveProductSettings(Setup&) {}
+void LoadDocumentDirectory(session::Session&, ProductState&) {}
+void RunOptionsDialog(session::Session&, ProductState&) {}
+void InstallAutomakerSettings(session::Session&, ProductState&) {}
+void CreateProductIcons(session::Session&, ProductState&) {}
+void SaveProductSettings(session::Session&, ProductState&) {}
 
 }  // namespace product

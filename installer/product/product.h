@@ -3,7 +3,7 @@
 
 #include <string>
 
-struct Setup;
+#include "installer/session/session.h"
 
 namespace product {
 
@@ -17,10 +17,10 @@ struct ProductState {
 
 // Stages of the product's own steps; until they are built they change nothing (the options
 // dialog leaves the values as they were).
-void LoadDocumentDirectory(Setup& setup);
-void RunOptionsDialog(Setup& setup);
-void InstallAutomakerSettings(Setup& setup);
-void CreateProductIcons(Setup& setup);
-void SaveProductSettings(Setup& setup);
+void LoadDocumentDirectory(session::Session& session, ProductState& product);
+void RunOptionsDialog(session::Session& session, ProductState& product);
+void InstallAutomakerSettings(session::Session& session, ProductState& product);
+void CreateProductIcons(session::Session& session, ProductState& product);
+void SaveProductSettings(session::Session& session, ProductState& product);
 
 }  // namespace product

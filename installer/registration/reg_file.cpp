@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace registration {
 namespace {
@@ -30,7 +30,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         setupinfo::SameIgnoringCase(text.substr(0, prefix.size()), prefix);
+         text::SameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 struct Failure {
@@ -96,7 +96,7 @@ std::string ReadQuoted(std::string_view& text, bool keep_unknown_escapes) {
 
 std::string LongHiveName(std::string_view written) {
   for (std::string_view hive : kHives)
-    if (setupinfo::SameIgnoringCase(written, hive)) return std::string(hive);
+    if (text::SameIgnoringCase(written, hive)) return std::string(hive);
   throw Failure{"the key is not in a registry hive this setup knows: '" + std::string(written) +
                 "' (write HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or "
                 "HKEY_USERS)"};
@@ -195,9 +195,7 @@ class Reader {
     bool continues = false;
     std::string name = ReadValueLine(line, continues);
     std::vector<std::string>& values = changes_.keys[*current_].values;
-    auto same_name = [&](const std::string& known) {
-      return setupinfo::SameIgnoringCase(known, name);
-    };
+    auto same_name = [&](const std::string& known) { return text::SameIgnoringCase(known, name); };
     if (std::none_of(values.begin(), values.end(), same_name))
       values.push_back(std::move(name));
     return continues;
@@ -209,7 +207,7 @@ class Reader {
   std::size_t KeyIndex(RegFileKey key) {
     std::string full_name = key.FullName();
     for (std::size_t i = 0; i < changes_.keys.size(); ++i)
-      if (setupinfo::SameIgnoringCase(changes_.keys[i].FullName(), full_name)) return i;
+      if (text::SameIgnoringCase(changes_.keys[i].FullName(), full_name)) return i;
     changes_.keys.push_back(std::move(key));
     return changes_.keys.size() - 1;
   }

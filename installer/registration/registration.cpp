@@ -6,20 +6,18 @@
 #include <utility>
 #include <variant>
 
-#include "installer/driver/quit_setup.h"
-#include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
-#include "installer/registration/quote_path.h"
 #include "installer/registration/reg_file.h"
 #include "installer/registration/remote_server.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
+#include "installer/text/quote_path.h"
 
 namespace registration {
 namespace {
@@ -54,37 +52,37 @@ int AttemptDllRegistration(const std::string& path) {
 }
 
 // The background form is behind the programs that were run and has to be drawn again.
-void RepaintBackground(Setup& setup) {
-  if (setup.background) setup.background->Refresh();
+void RepaintBackground(session::Session& session) {
+  if (session.background) session.background->Refresh();
 }
 
 bool HasExeExtension(const std::string& path) {
-  std::string name = setupinfo::FileNamePart(path);
+  std::string name = text::FileNamePart(path);
   std::size_t dot = name.rfind('.');
-  return dot != std::string::npos && setupinfo::SameIgnoringCase(name.substr(dot + 1), "EXE");
+  return dot != std::string::npos && text::SameIgnoringCase(name.substr(dot + 1), "EXE");
 }
 
-void RegisterDll(Setup& setup, const std::string& path) {
-  installlog::NewLogAction(setup, installlog::kDllSelfRegister, installlog::ActionData(path));
+void RegisterDll(session::Session& session, const std::string& path) {
+  session::NewLogAction(session, session::kDllSelfRegister, session::ActionData(path));
   for (;;) {
     int message = AttemptDllRegistration(path);
     if (message == 0) {
-      installlog::CommitLogAction(setup);
+      session::CommitLogAction(session);
       return;
     }
-    installlog::WriteLogError(setup, messages::LoadMessage(message, {{"|1", path}}));
+    session::WriteLogError(session, session::LoadMessage(message, {{"|1", path}}));
     for (;;) {
-      int answer = messages::ShowLoggedMessage(
-          setup, messages::LoadMessage(kRegistrationFailed, {{"|1", path}}),
-          MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION, setup.driver.setup_title);
+      int answer = session::ShowLoggedMessage(
+          session, session::LoadMessage(kRegistrationFailed, {{"|1", path}}),
+          MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION, session.setup_title);
       if (answer == IDRETRY) break;  // the action stays open for the next attempt
       if (answer == IDIGNORE) {
-        installlog::AbortLogAction(setup);
+        session::AbortLogAction(session);
         return;
       }
       // Abort, and a box that could not be shown: leaving is asked for, and when the user
       // declines, the failure is offered again.
-      driver::QuitSetup(setup, setup.background, driver::kExitAbort);
+      session::QuitSetup(session, session.background, session::kExitAbort);
     }
   }
 }
@@ -92,40 +90,40 @@ void RegisterDll(Setup& setup, const std::string& path) {
 // Executables and remote servers are judged only by whether the call failed: a program that
 // ran but did not register itself counts as registered.
 template <typename Registration>
-void RegisterLogged(Setup& setup, const char* action_key, const std::string& path,
+void RegisterLogged(session::Session& session, const char* action_key, const std::string& path,
                     const Registration& registration) {
-  installlog::NewLogAction(setup, action_key, installlog::ActionData(path));
+  session::NewLogAction(session, action_key, session::ActionData(path));
   try {
     registration();
   } catch (const platform::SetupError& failure) {
     // The reason goes on record with the action it ends.
-    installlog::WriteLogError(setup, failure.what());
-    installlog::AbortLogAction(setup);
+    session::WriteLogError(session, failure.what());
+    session::AbortLogAction(session);
     return;
   }
-  installlog::CommitLogAction(setup);
+  session::CommitLogAction(session);
 }
 
-void RegisterEntry(Setup& setup, const RegistrationEntry& entry) {
+void RegisterEntry(session::Session& session, const RegistrationEntry& entry) {
   const std::string& kind = entry.register_kind;
-  if (setupinfo::SameIgnoringCase(kind, kDllSelfRegister)) {
-    RegisterDll(setup, entry.file);
-  } else if (setupinfo::SameIgnoringCase(kind, kExeSelfRegister)) {
+  if (text::SameIgnoringCase(kind, kDllSelfRegister)) {
+    RegisterDll(session, entry.file);
+  } else if (text::SameIgnoringCase(kind, kExeSelfRegister)) {
     if (HasExeExtension(entry.file))
-      RegisterLogged(setup, installlog::kExeSelfRegister, entry.file,
-                     [&] { RegisterExeServer(setup, entry.file); });
-  } else if (setupinfo::SameIgnoringCase(kind, kRemoteServer)) {
-    RegisterLogged(setup, installlog::kRemoteRegister, entry.file,
-                   [&] { RegisterRemoteServer(setup, entry.file, entry); });
+      RegisterLogged(session, session::kExeSelfRegister, entry.file,
+                     [&] { RegisterExeServer(session, entry.file); });
+  } else if (text::SameIgnoringCase(kind, kRemoteServer)) {
+    RegisterLogged(session, session::kRemoteRegister, entry.file,
+                   [&] { RegisterRemoteServer(session, entry.file, entry); });
   } else {
-    MergeRegFile(setup, kind);
+    MergeRegFile(session, kind);
   }
 }
 
 // A registry file that cannot be merged ends the installation.
-void EndUnregistered(Setup& setup, const std::string& text) {
-  messages::ShowLoggedMessage(setup, text, MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
-  driver::QuitSetup(setup, setup.background, driver::kExitFailure);
+void EndUnregistered(session::Session& session, const std::string& text) {
+  session::ShowLoggedMessage(session, text, MB_OK | MB_ICONEXCLAMATION, session.setup_title);
+  session::QuitSetup(session, session.background, session::kExitFailure);
 }
 
 // Registry files are read whole; one this large is no registry file a product ships.
@@ -173,50 +171,50 @@ std::optional<RegFileChanges> ChangesOf(const std::string& path, std::string& wh
 // the exit routine would abort them should anything end the installation meanwhile, after
 // which an uninstall would skip them although the merge may have happened. A committed action
 // whose change never came is harmless to undo: its before-image says what is there.
-void LogRegistryFileChanges(Setup& setup, const std::string& path, const RegFileChanges& changes) {
+void LogRegistryFileChanges(session::Session& session, const std::string& path,
+                            const RegFileChanges& changes) {
   for (const RegFileKey& key : changes.keys) {
     if (!key.path.empty()) {
-      installlog::NewLogAction(setup, installlog::kRegKey,
-                               installlog::ActionData(key.hive, key.path));
-      installlog::CommitLogAction(setup);
+      session::NewLogAction(session, session::kRegKey, session::ActionData(key.hive, key.path));
+      session::CommitLogAction(session);
     }
     for (const std::string& value : key.values) {
-      installlog::NewLogAction(setup, installlog::kRegValue,
-                               installlog::ActionData(key.FullName(), value));
-      installlog::CommitLogAction(setup);
+      session::NewLogAction(session, session::kRegValue,
+                            session::ActionData(key.FullName(), value));
+      session::CommitLogAction(session);
     }
   }
   // A before-image holds one key, not a subtree: what a deleted key held is not on record.
   for (const std::string& deleted : changes.deleted_keys)
-    installlog::WriteLogWarning(setup, "The registry file '" + path + "' deletes the key '" +
-                                           deleted +
-                                           "'; removing the application cannot put it back.");
+    session::WriteLogWarning(session, "The registry file '" + path + "' deletes the key '" +
+                                          deleted +
+                                          "'; removing the application cannot put it back.");
 }
 
 }  // namespace
 
-void AddDeferredRegistration(Setup& setup, RegistrationEntry entry) {
-  setup.registration.deferred.push_back(std::move(entry));
+void AddDeferredRegistration(RegistrationState& registration, RegistrationEntry entry) {
+  registration.deferred.push_back(std::move(entry));
 }
 
-void RegisterDeferredFiles(Setup& setup) {
+void RegisterDeferredFiles(session::Session& session, RegistrationState& registration) {
   // Taken out of the state first, so that the list is empty however the run ends and a
   // second call finds nothing to do.
-  std::vector<RegistrationEntry> entries = std::exchange(setup.registration.deferred, {});
-  for (const RegistrationEntry& entry : entries) RegisterEntry(setup, entry);
+  std::vector<RegistrationEntry> entries = std::exchange(registration.deferred, {});
+  for (const RegistrationEntry& entry : entries) RegisterEntry(session, entry);
 }
 
-void RegisterExeServer(Setup& setup, const std::string& path) {
-  long result = platform::Toolkit().SyncShell(QuotePathIfNeeded(path) + " /REGSERVER",
+void RegisterExeServer(session::Session& session, const std::string& path) {
+  long result = platform::Toolkit().SyncShell(text::QuotePathIfNeeded(path) + " /REGSERVER",
                                               kMinimisedNotActivated);
-  RepaintBackground(setup);
+  RepaintBackground(session);
   if (result == kNotStarted)
     throw platform::SetupError(platform::kErrorFileNotFound, "Could not start " + path);
 }
 
-void MergeRegFile(Setup& setup, const std::string& path) {
-  if (!setupinfo::IsExistingFile(path)) {
-    EndUnregistered(setup, messages::LoadMessage(kRegistryFileNotFound, {{"|1", path}}));
+void MergeRegFile(session::Session& session, const std::string& path) {
+  if (!text::IsExistingFile(path)) {
+    EndUnregistered(session, session::LoadMessage(kRegistryFileNotFound, {{"|1", path}}));
     return;
   }
   std::string why_not;
@@ -224,20 +222,19 @@ void MergeRegFile(Setup& setup, const std::string& path) {
   if (!changes) {
     // Merged all the same, the file would change what the install log does not know of, and
     // neither a rollback nor an uninstall could take it back.
-    EndUnregistered(setup,
+    EndUnregistered(session,
                     "The file '" + path + "' could not be registered because " + why_not +
                         ". The setup disks need correcting: please tell the supplier of this "
                         "product.");
     return;
   }
-  LogRegistryFileChanges(setup, path, *changes);
+  LogRegistryFileChanges(session, path, *changes);
   // The registry editor tells nothing of what it did, so its failures are not reported.
   try {
-    platform::Toolkit().SyncShell("REGEDIT /S " + setupinfo::ShortPathOf(path),
-                                  kMinimisedNotActivated);
+    platform::Toolkit().SyncShell("REGEDIT /S " + text::ShortPathOf(path), kMinimisedNotActivated);
   } catch (const platform::SetupError&) {
   }
-  RepaintBackground(setup);
+  RepaintBackground(session);
 }
 
 }  // namespace registration

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct Setup;
+#include "installer/session/session.h"
 
 namespace registration {
 
@@ -30,19 +30,19 @@ struct RegistrationState {
 };
 
 // The copy engine lists a file that is in place and must be registered.
-void AddDeferredRegistration(Setup& setup, RegistrationEntry entry);
+void AddDeferredRegistration(RegistrationState& registration, RegistrationEntry entry);
 
 // Stage of the main sequence: registers every listed entry in list order, then empties the
 // list.
-void RegisterDeferredFiles(Setup& setup);
+void RegisterDeferredFiles(session::Session& session, RegistrationState& registration);
 
 // Runs the executable with " /REGSERVER" and waits for its end. What the program did is not
 // judged, but a program that could not be started at all is a run-time failure (SetupError),
 // so that its registration is not recorded as done.
-void RegisterExeServer(Setup& setup, const std::string& path);
+void RegisterExeServer(session::Session& session, const std::string& path);
 // Merges the registry file with "REGEDIT /S ", after recording in the install log every key
 // and value it will write or delete, so that a removal can take them back. A missing file,
 // and one that cannot be read as a registry file, end the installation (exit 5) unmerged.
-void MergeRegFile(Setup& setup, const std::string& path);
+void MergeRegFile(session::Session& session, const std::string& path);
 
 }  // namespace registration

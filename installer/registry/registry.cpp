@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/setup_error.h"
-#include "installer/setupinfo/file_line.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
+#include "installer/text/number_text.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace registry {
 namespace {
@@ -17,62 +16,63 @@ namespace {
 constexpr int kRegistryUpdateFailed = 462;
 constexpr DWORD kSubkeyNameBufferSize = 300;
 
-void ShowRegistryUpdateFailure(Setup& setup) {
-  messages::ShowLoggedMessage(setup, messages::LoadMessage(kRegistryUpdateFailed),
-                              MB_OK | MB_ICONEXCLAMATION, setup.driver.setup_title);
+void ShowRegistryUpdateFailure(session::Session& session) {
+  session::ShowLoggedMessage(session, session::LoadMessage(kRegistryUpdateFailed),
+                             MB_OK | MB_ICONEXCLAMATION, session.setup_title);
 }
 
-bool SetRegistryValue(Setup& setup, HKEY key, const std::string& value_name, DWORD type,
-                      const BYTE* data, DWORD size, bool log) {
+bool SetRegistryValue(session::Session& session, RegistryState& registry, HKEY key,
+                      const std::string& value_name, DWORD type, const BYTE* data, DWORD size,
+                      bool log) {
   if (log)
-    installlog::NewLogAction(setup, installlog::kRegValue,
-                             installlog::ActionData(RegistryKeyName(setup, key), value_name));
+    session::NewLogAction(session, session::kRegValue,
+                          session::ActionData(RegistryKeyName(registry, key), value_name));
   if (platform::Services().RegSetValueExA(key, value_name.c_str(), 0, type, data, size) !=
       ERROR_SUCCESS) {
-    ShowRegistryUpdateFailure(setup);
-    if (log) installlog::AbortLogAction(setup);
+    ShowRegistryUpdateFailure(session);
+    if (log) session::AbortLogAction(session);
     return false;
   }
-  if (log) installlog::CommitLogAction(setup);
+  if (log) session::CommitLogAction(session);
   return true;
 }
 
 }  // namespace
 
-std::string RegistryKeyName(const Setup& setup, HKEY key) {
-  return RegistryKeyName(setup.registry, HandleValue(key));
+std::string RegistryKeyName(const RegistryState& registry, HKEY key) {
+  return RegistryKeyName(registry, HandleValue(key));
 }
 
-bool OpenRegistryKey(Setup& setup, HKEY parent, const std::string& path, RegistryKey& key) {
+bool OpenRegistryKey(RegistryState& registry, HKEY parent, const std::string& path,
+                     RegistryKey& key) {
   if (path.empty()) return false;
-  std::string parent_name = RegistryKeyName(setup, parent);
+  std::string parent_name = RegistryKeyName(registry, parent);
   HKEY opened = nullptr;
   if (platform::Services().RegOpenKeyA(parent, path.c_str(), &opened) != ERROR_SUCCESS)
     return false;
   key.reset(opened);
-  RememberOpenKey(setup.registry, HandleValue(opened), ChildKeyName(parent_name, path));
+  RememberOpenKey(registry, HandleValue(opened), ChildKeyName(parent_name, path));
   return true;
 }
 
-bool CreateRegistryKey(Setup& setup, HKEY parent, const std::string& key, const std::string& subkey,
-                       RegistryKey& created) {
+bool CreateRegistryKey(session::Session& session, RegistryState& registry, HKEY parent,
+                       const std::string& key, const std::string& subkey, RegistryKey& created) {
   std::optional<KeyCreation> plan = PlanKeyCreation(key, subkey);
   if (!plan) return false;
-  std::string parent_name = RegistryKeyName(setup, parent);
+  std::string parent_name = RegistryKeyName(registry, parent);
   bool logged = !plan->logged_subkey.empty();
   if (logged)
-    installlog::NewLogAction(
-        setup, installlog::kRegKey,
-        installlog::ActionData(ChildKeyName(parent_name, key), plan->logged_subkey));
+    session::NewLogAction(session, session::kRegKey,
+                          session::ActionData(ChildKeyName(parent_name, key), plan->logged_subkey));
   HKEY made = nullptr;
   if (platform::Services().RegCreateKeyA(parent, plan->path.c_str(), &made) != ERROR_SUCCESS) {
-    ShowRegistryUpdateFailure(setup);
-    if (logged) installlog::AbortLogAction(setup);
+    ShowRegistryUpdateFailure(session);
+    if (logged) session::AbortLogAction(session);
     return false;
   }
   RegistryKey made_key(made);  // owned before anything else can fail
-  if (logged) installlog::CommitLogAction(setup);
-  RememberOpenKey(setup.registry, HandleValue(made), ChildKeyName(parent_name, plan->path));
+  if (logged) session::CommitLogAction(session);
+  RememberOpenKey(registry, HandleValue(made), ChildKeyName(parent_name, plan->path));
   created = std::move(made_key);
   return true;
 }
@@ -91,7 +91,7 @@ bool DeleteRegistryKey(HKEY parent, const std::string& path) {
 LONG EnumRegistryKey(HKEY key, DWORD index, std::string& name) {
   std::string buffer(kSubkeyNameBufferSize, '\0');
   LONG result = platform::Services().RegEnumKeyA(key, index, buffer.data(), kSubkeyNameBufferSize);
-  name = setupinfo::TextBeforeNul(buffer);
+  name = text::TextBeforeNul(buffer);
   return result;
 }
 
@@ -109,7 +109,7 @@ bool QueryRegistryString(HKEY key, const std::string& value_name, std::string& t
       type != REG_SZ)
     return false;
   buffer.resize(std::min<std::size_t>(size, buffer.size()));
-  text = setupinfo::TextBeforeNul(buffer);
+  text = text::TextBeforeNul(buffer);
   return true;
 }
 
@@ -131,7 +131,7 @@ bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& 
       std::string text;
       if (!QueryRegistryString(key, value_name, text)) return false;
       try {
-        number = setupinfo::RoundToInt32(setupinfo::NumericValue(text));
+        number = text::RoundToInt32(text::NumericValue(text));
       } catch (const platform::SetupError&) {
         return false;  // the value grew too long for a number since the first read
       }
@@ -142,36 +142,38 @@ bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& 
   }
 }
 
-bool SetRegistryString(Setup& setup, HKEY key, const std::string& value_name,
-                       const std::string& text, bool log) {
+bool SetRegistryString(session::Session& session, RegistryState& registry, HKEY key,
+                       const std::string& value_name, const std::string& text, bool log) {
   if (key == nullptr) return false;
-  return SetRegistryValue(setup, key, value_name, REG_SZ,
+  return SetRegistryValue(session, registry, key, value_name, REG_SZ,
                           reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>(text.size() + 1), log);
 }
 
-bool SetRegistryNumber(Setup& setup, HKEY key, const std::string& value_name, std::int32_t number,
-                       bool log) {
+bool SetRegistryNumber(session::Session& session, RegistryState& registry, HKEY key,
+                       const std::string& value_name, std::int32_t number, bool log) {
   BYTE data[4];
   std::memcpy(data, &number, sizeof data);
-  return SetRegistryValue(setup, key, value_name, REG_DWORD, data, sizeof data, log);
+  return SetRegistryValue(session, registry, key, value_name, REG_DWORD, data, sizeof data, log);
 }
 
-void RegisterAppPath(Setup& setup, const std::string& exe_name, const std::string& directory,
+void RegisterAppPath(session::Session& session, RegistryState& registry,
+                     const std::string& exe_name, const std::string& directory,
                      const std::string& path_value) {
-  if (!setupinfo::HasNewShell()) return;
+  if (!text::HasNewShell()) return;
   std::string app_directory = directory;
-  setupinfo::AddPathSeparator(app_directory);
+  text::AddPathSeparator(app_directory);
   RegistryKey key;
-  bool registered = CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, CurrentVersionKey(),
-                                      "App Paths\\" + exe_name, key) &&
-                    SetRegistryString(setup, key.get(), "", app_directory + exe_name) &&
-                    (path_value.empty() || SetRegistryString(setup, key.get(), "Path", path_value));
+  bool registered =
+      CreateRegistryKey(session, registry, HKEY_LOCAL_MACHINE, CurrentVersionKey(),
+                        "App Paths\\" + exe_name, key) &&
+      SetRegistryString(session, registry, key.get(), "", app_directory + exe_name) &&
+      (path_value.empty() || SetRegistryString(session, registry, key.get(), "Path", path_value));
   if (registered) {
     CloseRegistryKey(key);
     return;
   }
-  ShowRegistryUpdateFailure(setup);
+  ShowRegistryUpdateFailure(session);
 }
 
 }  // namespace registry

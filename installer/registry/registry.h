@@ -15,8 +15,7 @@
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
 #include "installer/registry/registry_text.h"
-
-struct Setup;
+#include "installer/session/session.h"
 
 namespace registry {
 
@@ -35,16 +34,17 @@ struct ServicesKeyTraits {
 using RegistryKey = platform::UniqueOwner<HKEY, ServicesKeyTraits>;
 
 // The name of a hive or of a key opened through this layer; empty for any other handle.
-std::string RegistryKeyName(const Setup& setup, HKEY key);
+std::string RegistryKeyName(const RegistryState& registry, HKEY key);
 
 // Opens parent\path (nothing logged); on failure the key is left as it was. An empty path is
 // refused: Windows would answer with the parent's own handle, which the caller does not own.
-bool OpenRegistryKey(Setup& setup, HKEY parent, const std::string& path, RegistryKey& key);
+bool OpenRegistryKey(RegistryState& registry, HKEY parent, const std::string& path,
+                     RegistryKey& key);
 
 // Creates (or opens) parent\key\subkey. When the subkey is not empty a "RegKey" action
 // records it as this installation's own, below the key that is taken as already there.
-bool CreateRegistryKey(Setup& setup, HKEY parent, const std::string& key, const std::string& subkey,
-                       RegistryKey& created);
+bool CreateRegistryKey(session::Session& session, RegistryState& registry, HKEY parent,
+                       const std::string& key, const std::string& subkey, RegistryKey& created);
 
 // Closes the key now and tells whether Windows closed it; false for a key not open.
 bool CloseRegistryKey(RegistryKey& key);
@@ -63,14 +63,15 @@ bool QueryRegistryString(HKEY key, const std::string& value_name, std::string& t
 bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& number);
 
 // With log true, a "RegValue" action records the value.
-bool SetRegistryString(Setup& setup, HKEY key, const std::string& value_name,
-                       const std::string& text, bool log = true);
-bool SetRegistryNumber(Setup& setup, HKEY key, const std::string& value_name, std::int32_t number,
-                       bool log = true);
+bool SetRegistryString(session::Session& session, RegistryState& registry, HKEY key,
+                       const std::string& value_name, const std::string& text, bool log = true);
+bool SetRegistryNumber(session::Session& session, RegistryState& registry, HKEY key,
+                       const std::string& value_name, std::int32_t number, bool log = true);
 
 // Records the application's executable under "App Paths" (with the Windows 95-style shell
 // only), so that the shell can start it by name with its own search path.
-void RegisterAppPath(Setup& setup, const std::string& exe_name, const std::string& directory,
+void RegisterAppPath(session::Session& session, RegistryState& registry,
+                     const std::string& exe_name, const std::string& directory,
                      const std::string& path_value);
 
 }  // namespace registry

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iterator>
 
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace setupinfo {
 namespace {
@@ -24,12 +24,12 @@ constexpr NamedMacro kMacros[] = {
     {"$(MSDAOPath)", DestinationMacro::kDataAccessPath},
 };
 
-
 }  // namespace
 
 std::optional<DestinationMacro> DestinationMacroNamed(std::string_view name) {
-  auto found = std::find_if(std::begin(kMacros), std::end(kMacros),
-                            [&](const NamedMacro& m) { return setupinfo::SameIgnoringCase(m.name, name); });
+  auto found = std::find_if(std::begin(kMacros), std::end(kMacros), [&](const NamedMacro& m) {
+    return text::SameIgnoringCase(m.name, name);
+  });
   if (found == std::end(kMacros)) return std::nullopt;
   return found->macro;
 }
@@ -47,7 +47,7 @@ std::string ExpandDestinationMacro(
       macro = DestinationMacroNamed(std::string_view(text).substr(0, close + 1));
     if (macro) {
       replacement = replacement_of(*macro);
-      AddPathSeparator(replacement);
+      text::AddPathSeparator(replacement);
       consumed = close + 1;
       if (consumed < text.size() && text[consumed] == '\\') ++consumed;
     }

@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include "installer/driver/setup.h"
-#include "installer/messages/messages.h"
 #include "installer/registry/registry.h"
+#include "installer/session/messages.h"
 #include "installer/setupinfo/destination_macro_text.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace setupinfo {
 namespace {
@@ -20,11 +19,11 @@ constexpr int kMicrosoftSharedDirectory = 463;  // "Microsoft Shared\"
 constexpr int kDriveCount = 26;
 
 // A string value of a key below HKEY_LOCAL_MACHINE; empty when it cannot be read.
-std::string LocalMachineString(Setup& setup, const std::string& key_path,
+std::string LocalMachineString(registry::RegistryState& registry, const std::string& key_path,
                                const std::string& value_name) {
   std::string text;
   registry::RegistryKey key;
-  if (registry::OpenRegistryKey(setup, HKEY_LOCAL_MACHINE, key_path, key)) {
+  if (registry::OpenRegistryKey(registry, HKEY_LOCAL_MACHINE, key_path, key)) {
     registry::QueryRegistryString(key.get(), value_name, text);
     registry::CloseRegistryKey(key);
   }
@@ -33,8 +32,9 @@ std::string LocalMachineString(Setup& setup, const std::string& key_path,
 
 }  // namespace
 
-std::string ResolveDestinationMacro(Setup& setup, const std::string& text) {
-  const driver::DriverState& state = setup.driver;
+std::string ResolveDestinationMacro(session::Session& session, const SetupInfoState& setup_info,
+                                    registry::RegistryState& registry, const std::string& text) {
+  const SetupInfoState& state = setup_info;
   return ExpandDestinationMacro(
       text, state.destination_directory, [&](DestinationMacro macro) -> std::string {
         switch (macro) {
@@ -48,56 +48,57 @@ std::string ResolveDestinationMacro(Setup& setup, const std::string& text) {
           case DestinationMacro::kProgramFiles:
             return FirstFixedDiskRoot();
           case DestinationMacro::kCommonFiles: {
-            std::string common = CommonFilesDirectory(setup);
+            std::string common = CommonFilesDirectory(registry);
             return common.empty() ? state.windows_directory : common;
           }
           case DestinationMacro::kCommonFilesSys: {
-            std::string common = CommonFilesDirectory(setup);
+            std::string common = CommonFilesDirectory(registry);
             return common.empty() ? state.system_directory : common + "System\\";
           }
           case DestinationMacro::kDataAccessPath:
-            return DataAccessDirectory(setup);
+            return DataAccessDirectory(session, setup_info, registry);
         }
         return "";
       });
 }
 
-std::string CommonFilesDirectory(Setup& setup) {
-  if (!HasNewShell()) return "";
+std::string CommonFilesDirectory(registry::RegistryState& registry) {
+  if (!text::HasNewShell()) return "";
   std::string directory =
-      LocalMachineString(setup, registry::CurrentVersionKey(), kCommonFilesValue);
-  if (!directory.empty()) AddPathSeparator(directory);
+      LocalMachineString(registry, registry::CurrentVersionKey(), kCommonFilesValue);
+  if (!directory.empty()) text::AddPathSeparator(directory);
   return directory;
 }
 
 std::string FirstFixedDiskRoot() {
   for (int drive = 0; drive < kDriveCount; ++drive)
-    if (DriveTypeOf(drive) == DRIVE_FIXED) return {static_cast<char>('A' + drive), ':', '\\'};
+    if (text::DriveTypeOf(drive) == DRIVE_FIXED) return {static_cast<char>('A' + drive), ':', '\\'};
   return "C:\\";
 }
 
-std::string DataAccessDirectory(Setup& setup) {
-  std::string library = LocalMachineString(setup, kDataAccessKey, kDataAccessPathValue);
+std::string DataAccessDirectory(session::Session& session, const SetupInfoState& setup_info,
+                                registry::RegistryState& registry) {
+  std::string library = LocalMachineString(registry, kDataAccessKey, kDataAccessPathValue);
   if (!library.empty()) {
-    std::string directory = ParentDirectory(library);
-    AddPathSeparator(directory);
+    std::string directory = text::ParentDirectory(library);
+    text::AddPathSeparator(directory);
     return directory;
   }
 
   std::string directory;
-  if (HasNewShell()) {
+  if (text::HasNewShell()) {
     // Without a common files directory in the registry this falls back as $(CommonFiles)
     // does: a bare "Microsoft Shared\DAO\" would be relative to wherever the process is.
-    std::string common = CommonFilesDirectory(setup);
-    directory = (common.empty() ? setup.driver.windows_directory : common) +
-                messages::LoadMessage(kMicrosoftSharedDirectory) + "DAO\\";
+    std::string common = CommonFilesDirectory(registry);
+    directory = (common.empty() ? setup_info.windows_directory : common) +
+                session::LoadMessage(kMicrosoftSharedDirectory) + "DAO\\";
   } else {
-    directory = setup.driver.windows_directory + "MSAPPS\\DAO\\";
+    directory = setup_info.windows_directory + "MSAPPS\\DAO\\";
   }
 
   registry::RegistryKey key;
-  if (registry::CreateRegistryKey(setup, HKEY_LOCAL_MACHINE, kDataAccessKey, "", key)) {
-    registry::SetRegistryString(setup, key.get(), kDataAccessPathValue,
+  if (registry::CreateRegistryKey(session, registry, HKEY_LOCAL_MACHINE, kDataAccessKey, "", key)) {
+    registry::SetRegistryString(session, registry, key.get(), kDataAccessPathValue,
                                 directory + kDataAccessLibrary, false);
     registry::CloseRegistryKey(key);
   }

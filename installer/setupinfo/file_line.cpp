@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "installer/platform/setup_error.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/number_text.h"
+#include "installer/text/path_text.h"
 
 namespace setupinfo {
 namespace {
@@ -19,19 +20,10 @@ constexpr std::string_view kSharedMark = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  return FindIgnoringCase(text, part) != std::string_view::npos;
+  return text::FindIgnoringCase(text, part) != std::string_view::npos;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-template <typename Integer>
-Integer RoundTo(double value) {
-  double rounded = std::nearbyint(value);
-  if (!(rounded >= std::numeric_limits<Integer>::min() &&
-        rounded <= std::numeric_limits<Integer>::max()))
-    throw platform::SetupError(platform::kErrorOverflow, "Overflow");
-  return static_cast<Integer>(rounded);
-}
 
 // Reads a run of digits at the position into value; false when there are fewer than
 // min_digits or more than max_digits.
@@ -73,8 +65,8 @@ bool IsTimeOfDay(std::string_view text, std::size_t at) {
     return false;
   at = SkipBlanks(text, at);
   int last_hour = 23;
-  if (at + 2 <= text.size() && (SameIgnoringCase(text.substr(at, 2), "AM") ||
-                                SameIgnoringCase(text.substr(at, 2), "PM"))) {
+  if (at + 2 <= text.size() && (text::SameIgnoringCase(text.substr(at, 2), "AM") ||
+                                text::SameIgnoringCase(text.substr(at, 2), "PM"))) {
     last_hour = 12;
     at = SkipBlanks(text, at + 2);
   }
@@ -140,7 +132,8 @@ bool ReadDestinationFields(const std::string& line, std::size_t position,
   next.system_file = ContainsIgnoringCase(*directory, kSystemFileMacro);
   next.destination_directory =
       dependencies.validate_path(dependencies.resolve_destination_macro(*directory));
-  if (next.destination_directory.empty() || IsUncPath(next.destination_directory)) return false;
+  if (next.destination_directory.empty() || text::IsUncPath(next.destination_directory))
+    return false;
 
   std::optional<std::string> register_text = FieldBeforeComma(line, position);
   if (!register_text) return false;
@@ -148,7 +141,7 @@ bool ReadDestinationFields(const std::string& line, std::size_t position,
   std::optional<std::string> shared = FieldBeforeComma(line, position);
   if (!shared) return false;
   if (!shared->empty()) {
-    if (!SameIgnoringCase(*shared, kSharedMark) || next.system_file) return false;
+    if (!text::SameIgnoringCase(*shared, kSharedMark) || next.system_file) return false;
     next.shared = true;
   }
 
@@ -156,45 +149,17 @@ bool ReadDestinationFields(const std::string& line, std::size_t position,
   if (!date || !IsDateText(*date)) return false;
   next.date = ParseLineDate(*date);
   std::size_t comma = line.find(',', position);
-  next.size = RoundToInt32(NumericValue(Between(line, position, std::min(comma, line.size()))));
+  next.size =
+      text::RoundToInt32(text::NumericValue(Between(line, position, std::min(comma, line.size()))));
   if (next.size < 0) return false;
   if (comma == kNone)
-    fileinstall::MarkNoVersion(next.version);
+    setupinfo::MarkNoVersion(next.version);
   else
-    fileinstall::ParseVersionText(line.substr(comma + 1), next.version);
+    setupinfo::ParseVersionText(line.substr(comma + 1), next.version);
   return true;
 }
 
 }  // namespace
-
-double NumericValue(const std::string& text) {
-  bool negative = false;
-  bool sign_allowed = true;
-  bool point_seen = false;
-  std::string digits;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n') continue;
-    if (sign_allowed && (c == '+' || c == '-')) {
-      negative = c == '-';
-    } else if (IsDigit(c) || (c == '.' && !point_seen)) {
-      point_seen = point_seen || c == '.';
-      digits += c;
-    } else {
-      break;
-    }
-    sign_allowed = false;
-  }
-  if (digits.find_first_of("0123456789") == kNone) return 0;
-  double value = 0;
-  // More digits than a double can hold are the only way out of its range.
-  if (std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                      std::chars_format::fixed).ec == std::errc::result_out_of_range)
-    value = std::numeric_limits<double>::infinity();
-  return negative ? -value : value;
-}
-
-std::int16_t RoundToInt16(double value) { return RoundTo<std::int16_t>(value); }
-std::int32_t RoundToInt32(double value) { return RoundTo<std::int32_t>(value); }
 
 bool IsDateText(const std::string& text) {
   std::string_view view(text);
@@ -215,9 +180,9 @@ LineDate ParseLineDate(const std::string& text) {
   std::size_t first = text.find('/');
   std::size_t second = first == kNone ? kNone : text.find('/', first + 1);
   if (second == kNone) throw platform::SetupError(platform::kErrorTypeMismatch, "Type mismatch");
-  int month = RoundToInt16(NumericValue(text.substr(0, first)));
-  int day = RoundToInt16(NumericValue(Between(text, first + 1, second)));
-  int year = RoundToInt16(NumericValue(text.substr(second + 1)));
+  int month = text::RoundToInt16(text::NumericValue(text.substr(0, first)));
+  int day = text::RoundToInt16(text::NumericValue(Between(text, first + 1, second)));
+  int year = text::RoundToInt16(text::NumericValue(text.substr(second + 1)));
   return DateOf(FullYear(year), month, day);
 }
 
@@ -261,7 +226,7 @@ bool ParseFileLine(const std::string& line, const FileLineDependencies& dependen
   std::size_t position = 0;
   std::optional<std::string> disk = FieldBeforeComma(line, position);
   if (!disk) return false;
-  next.source_disk = RoundToInt16(NumericValue(*disk));
+  next.source_disk = text::RoundToInt16(text::NumericValue(*disk));
   if (next.source_disk < 1) return false;
   std::optional<std::string> split_field = FieldBeforeComma(line, position);
   if (!split_field) return false;
@@ -269,10 +234,10 @@ bool ParseFileLine(const std::string& line, const FileLineDependencies& dependen
 
   bool error = false;
   next.source_name = ReadLineField(line, position, error);
-  if (error || IsUncPath(next.source_name)) return false;
+  if (error || text::IsUncPath(next.source_name)) return false;
   position += 1;
   next.destination_name = ReadLineField(line, position, error);
-  if (error || IsUncPath(next.destination_name)) return false;
+  if (error || text::IsUncPath(next.destination_name)) return false;
 
   // A line that ends after the names continues the split file being read.
   bool continuation = position >= line.size();
@@ -283,10 +248,10 @@ bool ParseFileLine(const std::string& line, const FileLineDependencies& dependen
   if (next.split) {
     if (split.empty())
       split = next.destination_name;
-    else if (!SameIgnoringCase(split, next.destination_name))
+    else if (!text::SameIgnoringCase(split, next.destination_name))
       return false;
   } else {
-    if (!split.empty() && !SameIgnoringCase(split, next.destination_name)) return false;
+    if (!split.empty() && !text::SameIgnoringCase(split, next.destination_name)) return false;
     split.clear();
   }
   if (!continuation && !ReadDestinationFields(line, position + 1, dependencies, next))

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "installer/fileinstall/version_record.h"
+#include "installer/setupinfo/version_record.h"
 
 namespace setupinfo {
 
@@ -37,7 +37,7 @@ struct FileRecord {
   bool system_file = false;   // the directory field names "$(WinSysPathSysFile)"
   LineDate date;              // unchanged by a line without a directory (a later split piece)
   std::int32_t size = 0;
-  fileinstall::VersionRecord version;  // only the four parts are set; no field: no-version mark
+  setupinfo::VersionRecord version;  // only the four parts are set; no field: no-version mark
 };
 
 // What checking a line's destination directory needs of the machine.
@@ -49,17 +49,6 @@ struct FileLineDependencies {
   // shows nothing and does not ask for the directory to exist.
   std::function<std::string(const std::string&)> validate_path;
 };
-
-// The number a text begins with, the way the installer reads numbers everywhere: blanks, tabs
-// and line feeds are skipped wherever they stand, then an optional sign, digits and one
-// decimal point are read up to the first other character. A text that does not begin with a
-// number gives 0; so does a sign or a point alone.
-double NumericValue(const std::string& text);
-
-// The value rounded to the nearest integer (halves to the even one). A result outside the
-// type is a run-time failure (SetupError platform::kErrorOverflow).
-std::int16_t RoundToInt16(double value);
-std::int32_t RoundToInt32(double value);
 
 // The date test of the date field: month/day/year, one or two digits each for month and day
 // and one to four for the year (below 100 meaning 19xx), naming a day that exists, optionally

@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "installer/registry/registry_text.h"
+#include "installer/session/session.h"
 #include "installer/setupinfo/file_line.h"
-
-struct Setup;
+#include "installer/setupinfo/setup_info.h"
 
 namespace setupinfo {
 
@@ -14,11 +15,13 @@ namespace setupinfo {
 // a rule never comes back: the box "Invalid line in setup information file!" shows the file,
 // the section and the line, and the installation ends with exit code 5. A number too large
 // for its field is a run-time failure (SetupError) for the caller's handler.
-bool ReadFileLine(Setup& setup, const std::string& section, int n, FileRecord& record);
+bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
+                  registry::RegistryState& registry, const std::string& section, int n,
+                  FileRecord& record);
 
 // Shows "Invalid line in setup information file!" with the file, the section and the line (or
 // value) that breaks a rule, and ends the installation with exit code 5.
-[[noreturn]] void EndWithInvalidLine(Setup& setup, const std::string& section,
-                                     const std::string& line);
+[[noreturn]] void EndWithInvalidLine(session::Session& session, const SetupInfoState& setup_info,
+                                     const std::string& section, const std::string& line);
 
 }  // namespace setupinfo

@@ -8,8 +8,8 @@
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
 #include "installer/setupinfo/merge_line.h"
-#include "installer/setupinfo/path_files.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_files.h"
+#include "installer/text/path_text.h"
 
 namespace setupinfo {
 namespace {
@@ -40,16 +40,16 @@ std::string ReadIniValue(const std::string& file, const std::string& section,
       section.c_str(), key.c_str(), "", buffer.data(), kIniValueBufferSize, file.c_str());
   // The count is taken as signed: a reader that answers a negative count found nothing.
   if (static_cast<LONG>(count) <= 0) return "";
-  return WithoutTrailingBlanks(TextBeforeNul(buffer));
+  return text::WithoutTrailingBlanks(text::TextBeforeNul(buffer));
 }
 
 void MergeIniFile(const std::string& target, const std::string& merge_file) {
-  if (!IsExistingFile(merge_file)) {
+  if (!text::IsExistingFile(merge_file)) {
     ShowPlainMessage("Merge file does not exist", "Bug");
     return;
   }
   try {
-    if (!IsExistingFile(target)) {
+    if (!text::IsExistingFile(target)) {
       // Fails rather than replaces, should something unreadable stand at the target path.
       if (!::CopyFileA(merge_file.c_str(), target.c_str(), TRUE))
         throw platform::SetupError(platform::kErrorPathNotFound,

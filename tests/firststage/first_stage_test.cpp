@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/driver/command_line.h"
+#include "installer/launch/command_line.h"
 
 namespace firststage {
 namespace {
@@ -78,8 +78,8 @@ TEST(InstallerCommandLine, TheInstallerReadsBackTheThreeValues) {
   };
   for (const Case& c : cases) {
     std::string line = InstallerCommandLine("C:\\TEMP\\INSTMAIN.000\\instmain.exe", c.source, c.log, c.removal);
-    std::optional<driver::CommandLineValues> values =
-        driver::SplitCommandLine(driver::SkipProgramName(line));
+    std::optional<launch::CommandLineValues> values =
+        launch::SplitCommandLine(launch::SkipProgramName(line));
     ASSERT_TRUE(values) << line;
     EXPECT_EQ(values->source_directory, c.source) << line;
     EXPECT_EQ(values->temporary_log_path, c.log) << line;

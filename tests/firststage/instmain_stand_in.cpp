@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/driver/command_line.h"
+#include "installer/launch/command_line.h"
 #include "installer/platform/win_handles.h"
 
 namespace {
@@ -41,9 +41,9 @@ std::string Variable(const char* name) {
 }  // namespace
 
 int main() {
-  std::string arguments = driver::SkipProgramName(GetCommandLineA());
+  std::string arguments = launch::SkipProgramName(GetCommandLineA());
   std::string report = "command line: " + arguments + "\r\n";
-  if (std::optional<driver::CommandLineValues> values = driver::SplitCommandLine(arguments)) {
+  if (std::optional<launch::CommandLineValues> values = launch::SplitCommandLine(arguments)) {
     report += "source directory: " + values->source_directory + " (" +
               Presence(values->source_directory) + ")\r\n";
     report += "temporary log: " + values->temporary_log_path + " (" +

@@ -1,10 +1,10 @@
 #include "tests/support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
@@ -180,11 +180,11 @@ bool FileExists(const std::string& path) {
 }
 
 void SetStartUpTexts(::Setup& setup, const std::string& application_title) {
-  setup.messages.line_feed = "\n";
-  setup.messages.two_line_feeds = "\n\n";
-  setup.messages.message_title = "Setup Message";
-  setup.driver.application_title = application_title;
-  setup.driver.setup_title = application_title + " Setup";
+  setup.session.line_feed = "\n";
+  setup.session.two_line_feeds = "\n\n";
+  setup.session.message_title = "Setup Message";
+  setup.session.application_title = application_title;
+  setup.session.setup_title = application_title + " Setup";
 }
 
 ProgramEndCatcher::ProgramEndCatcher()

@@ -13,11 +13,11 @@
 
 #include "installer/driver/setup.h"
 #include "installer/messages/dialogs.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
+#include "installer/session/messages.h"
 #include "tests/support/test_support.h"
 
 namespace diskspace {
@@ -84,14 +84,14 @@ class DiskSpaceTest : public ::testing::Test {
  protected:
   DiskSpaceTest() {
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
-    setup_.driver.setup_info_path = windows_ / "SETUP.LST";
-    setup_.driver.destination_directory = "E:\\APP\\";
+    setup_.setup_info.setup_info_path = windows_ / "SETUP.LST";
+    setup_.setup_info.destination_directory = "E:\\APP\\";
     SetCurrentDirectoryA(working_.path().c_str());
   }
   ~DiskSpaceTest() override { SetCurrentDirectoryA(starting_directory_.c_str()); }
 
   void WriteSetupList(const std::string& sections) {
-    testing_support::WriteFileBytes(setup_.driver.setup_info_path,
+    testing_support::WriteFileBytes(setup_.setup_info.setup_info_path,
                                     "[Setup]\r\nTitle=Quillora Rirovoz\r\n" + sections);
   }
 
@@ -125,10 +125,10 @@ TEST_F(DiskSpaceTest, FiguresAreThoseOfTheAskedDriveAndTheCurrentDirectoryComesB
   ASSERT_LE(x.free_space, 512 * 1024);
   ASSERT_NE(x.free_space, e.free_space);
 
-  EXPECT_EQ(DriveFreeSpace(setup_, "X:"), x.free_space);
-  EXPECT_EQ(DriveAllocationUnit(setup_, "x:\\some\\dir\\"), x.allocation_unit);
-  EXPECT_EQ(DriveFreeSpace(setup_, "e:\\app\\"), e.free_space);
-  EXPECT_EQ(DriveAllocationUnit(setup_, "E"), e.allocation_unit);
+  EXPECT_EQ(DriveFreeSpace(setup_.session, "X:"), x.free_space);
+  EXPECT_EQ(DriveAllocationUnit(setup_.session, "x:\\some\\dir\\"), x.allocation_unit);
+  EXPECT_EQ(DriveFreeSpace(setup_.session, "e:\\app\\"), e.free_space);
+  EXPECT_EQ(DriveAllocationUnit(setup_.session, "E"), e.allocation_unit);
   EXPECT_EQ(CurrentDirectory(), before);
 
   // A disk filled to the last cluster has no free space, which is an answer, not a failure.
@@ -143,7 +143,7 @@ TEST_F(DiskSpaceTest, FiguresAreThoseOfTheAskedDriveAndTheCurrentDirectoryComesB
         break;
   }
   ASSERT_EQ(FiguresOf("X:\\").free_space, 0);
-  EXPECT_EQ(DriveFreeSpace(setup_, "X:\\"), 0);
+  EXPECT_EQ(DriveFreeSpace(setup_.session, "X:\\"), 0);
   EXPECT_EQ(CurrentDirectory(), before);
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -182,8 +182,8 @@ TEST_F(DiskSpaceTest, AFigureThatCannotBeHadIsMinusOneWithALoggedBox) {
                                 : platform::Services().SetCurrentDirectoryA);
     const std::string before = CurrentDirectory();
     ScriptedMessageBoxes boxes;
-    std::int32_t figure =
-        c.free_space ? DriveFreeSpace(setup_, c.drive) : DriveAllocationUnit(setup_, c.drive);
+    std::int32_t figure = c.free_space ? DriveFreeSpace(setup_.session, c.drive)
+                                       : DriveAllocationUnit(setup_.session, c.drive);
 
     EXPECT_EQ(figure, -1);
     EXPECT_EQ(CurrentDirectory(), before);
@@ -226,7 +226,7 @@ TEST_F(DiskSpaceTest, TheTemporaryDirectoryComesFromTmpOrElseTemp) {
     setup_.disk.total_copy_size = 77;
     setup_.disk.largest_split_size = 4096;
     ScriptedMessageBoxes boxes;
-    ResetDiskSpaceTables(setup_);
+    ResetDiskSpaceTables(setup_.session, setup_.disk);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(setup_.disk.temporary_directory, c.temporary_directory);
     EXPECT_EQ(setup_.disk.total_copy_size, 0);
@@ -249,7 +249,7 @@ TEST_F(DiskSpaceTest, ATemporaryDriveThatIsNotReadyIsAskedAboutAndCancelLeavesNo
   EnvironmentSet tmp("TMP", "r:\\temp");
   EnvironmentSet temp("TEMP", "e:\\temp");
   ScriptedMessageBoxes boxes({IDRETRY, IDCANCEL});
-  ResetDiskSpaceTables(setup_);
+  ResetDiskSpaceTables(setup_.session, setup_.disk);
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const testing_support::ShownMessageBox& box : boxes.shown()) {
     EXPECT_EQ(box.title,
@@ -278,10 +278,10 @@ TEST_F(DiskSpaceTest, SectionsAddTheirNeedsPerDriveInTheOrderTheDrivesAreMet) {
       "File1=1,,D.TXT,D.TXT,f:\\other,,,1/1/97,3\r\n"
       "File2=1,,E.TXT,E.TXT,G:\\DATA,,,1/1/97,1\r\n");
   ScriptedMessageBoxes boxes;
-  ResetDiskSpaceTables(setup_);
+  ResetDiskSpaceTables(setup_.session, setup_.disk);
   const std::string before = CurrentDirectory();
-  AddSectionSpaceNeeds(setup_, "Files");
-  AddSectionSpaceNeeds(setup_, "Full");
+  AddSectionSpaceNeeds(setup_.session, setup_.disk, setup_.setup_info, setup_.registry, "Files");
+  AddSectionSpaceNeeds(setup_.session, setup_.disk, setup_.setup_info, setup_.registry, "Full");
   EXPECT_EQ(CurrentDirectory(), before);
   EXPECT_TRUE(boxes.shown().empty());
 
@@ -306,12 +306,12 @@ TEST_F(DiskSpaceTest, SectionsAddTheirNeedsPerDriveInTheOrderTheDrivesAreMet) {
   EXPECT_EQ(disk.largest_split_size, Rounded(1048577, e));
 
   // The copy engine rounds with the same table.
-  EXPECT_EQ(RoundToAllocationUnit(setup_, 1, "e:\\APP\\A.TXT"), e);
-  EXPECT_EQ(RoundToAllocationUnit(setup_, 1, "Q:\\ELSEWHERE\\A.TXT"), 1);
-  EXPECT_EQ(RoundToAllocationUnit(setup_, 1, "\\\\server\\share\\A.TXT"), 1);
+  EXPECT_EQ(RoundToAllocationUnit(setup_.disk, 1, "e:\\APP\\A.TXT"), e);
+  EXPECT_EQ(RoundToAllocationUnit(setup_.disk, 1, "Q:\\ELSEWHERE\\A.TXT"), 1);
+  EXPECT_EQ(RoundToAllocationUnit(setup_.disk, 1, "\\\\server\\share\\A.TXT"), 1);
 
   // The temporary drive holds the split file while it is joined.
-  EXPECT_TRUE(ReviewDiskSpace(setup_));
+  EXPECT_TRUE(ReviewDiskSpace(setup_.session, setup_.disk));
   EXPECT_EQ(disk.temporary_directory, "F:\\TEMP\\");
   EXPECT_EQ(disk.drives[0].space_needed, Rounded(3, f) + Rounded(1048577, e));
   EXPECT_FALSE(disk.disk_space_dialog_shown);
@@ -328,15 +328,15 @@ TEST_F(DiskSpaceTest, AFullDriveIsAcceptedAtTheDialogAndTheRoomiestDriveHoldsThe
       "File2=1,split,BIG.1,BIG.DAT,$(AppPath),,,1/1/97,1000000\r\n"
       "File3=2,,BIG.2,BIG.DAT\r\n");
   ScriptedMessageBoxes boxes;
-  ResetDiskSpaceTables(setup_);
-  AddSectionSpaceNeeds(setup_, "Files");
+  ResetDiskSpaceTables(setup_.session, setup_.disk);
+  AddSectionSpaceNeeds(setup_.session, setup_.disk, setup_.setup_info, setup_.registry, "Files");
   ASSERT_EQ(Upper(setup_.disk.drive_list), "XE");
   std::int32_t split = setup_.disk.largest_split_size;
   ASSERT_GE(split, 1000000);
 
-  EXPECT_TRUE(ReviewDiskSpace(setup_));
+  EXPECT_TRUE(ReviewDiskSpace(setup_.session, setup_.disk));
   EXPECT_TRUE(setup_.disk.disk_space_dialog_shown);
-  EXPECT_EQ(setup_.driver.dialog_result, 1);
+  EXPECT_EQ(setup_.session.dialog_result, 1);
   EXPECT_EQ(setup_.disk.temporary_directory, "E:\\");
   EXPECT_EQ(setup_.disk.drives[1].space_needed, 2 * split);
   EXPECT_TRUE(boxes.shown().empty());
@@ -370,10 +370,15 @@ TEST_F(DiskSpaceTest, ACalculationThatCannotGoOnEndsTheInstallation) {
         SetLastError(ERROR_SUCCESS);
         return 0L;
       });
-    ResetDiskSpaceTables(setup_);
-    messages::ShowStatusMessage(setup_, "Setup is checking for necessary disk space...");
+    ResetDiskSpaceTables(setup_.session, setup_.disk);
+    messages::ShowStatusMessage(setup_.session, setup_.status_window,
+                                "Setup is checking for necessary disk space...");
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(EndCodeOf([&] { AddSectionSpaceNeeds(setup_, "Files"); }), 5u);
+    EXPECT_EQ(EndCodeOf([&] {
+                AddSectionSpaceNeeds(setup_.session, setup_.disk, setup_.setup_info,
+                                     setup_.registry, "Files");
+              }),
+              5u);
     ASSERT_FALSE(boxes.shown().empty());
     const testing_support::ShownMessageBox& box = boxes.shown()[0];
     std::string ending = std::string("\n\n") + kCalculationFailed;

@@ -1,8 +1,8 @@
-#include "installer/driver/command_line.h"
+#include "installer/launch/command_line.h"
 
 #include <gtest/gtest.h>
 
-namespace driver {
+namespace launch {
 namespace {
 
 struct TokenCase {
@@ -60,4 +60,4 @@ TEST(SplitCommandLineTest, UnusableLines) {
 }
 
 }  // namespace
-}  // namespace driver
+}  // namespace launch

@@ -51,11 +51,11 @@ class MainSequenceTest : public ::testing::Test {
         });
     ::Setup setup;
     BackgroundForm background(setup);
-    setup.background = &background;
+    setup.session.background = &background;
     try {
       background.Load();
     } catch (const ProgramEnded& ended) {
-      last_setup_title_ = setup.driver.setup_title;
+      last_setup_title_ = setup.session.setup_title;
       return ended.exit_code;
     }
     ADD_FAILURE() << "the main sequence returned without QuitSetup";

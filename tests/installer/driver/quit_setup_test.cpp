@@ -9,7 +9,7 @@
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
-#include "installer/setupinfo/path_files.h"
+#include "installer/text/path_files.h"
 #include "tests/support/test_support.h"
 
 namespace driver {
@@ -25,8 +25,8 @@ class QuitSetupTest : public ::testing::Test {
     log_path_ = directory_ / "INSTLOG.000";
     testing_support::WriteFileBytes(log_path_, "");
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
-    setup_.driver.temporary_log_path = log_path_;
-    setup_.driver.removal_program_path = "C:\\Program Files\\Remover\\instremove.exe";
+    setup_.log.temporary_log_path = log_path_;
+    setup_.log.removal_program_path = "C:\\Program Files\\Remover\\instremove.exe";
   }
 
   // The exit code QuitSetup ended with, or no value when it returned.
@@ -59,7 +59,7 @@ class QuitSetupTest : public ::testing::Test {
 
 TEST_F(QuitSetupTest, TheUserLeavingIsConfirmedThenUndone) {
   testing_support::ScriptedMessageBoxes boxes({IDYES});
-  EXPECT_EQ(Quit(kExitUserQuit), 3u);
+  EXPECT_EQ(Quit(session::kExitUserQuit), 3u);
   EXPECT_THAT(Texts(boxes),
               ElementsAre("Are you sure you want to Exit?",
                           "Quillora Rirovoz Setup was interrupted before your new software was fully "
@@ -72,13 +72,13 @@ TEST_F(QuitSetupTest, TheUserLeavingIsConfirmedThenUndone) {
   EXPECT_EQ(boxes.shown()[2].flags & 0xFF, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   std::string pid = std::to_string(GetCurrentProcessId());
   EXPECT_THAT(started_, ElementsAre("\"C:\\Program Files\\Remover\\instremove.exe\" -n " +
-                                    setupinfo::LongPathOf(log_path_) + " -e 3 -f -w " + pid));
+                                    text::LongPathOf(log_path_) + " -e 3 -f -w " + pid));
 }
 
 TEST_F(QuitSetupTest, DecliningTheConfirmationReturnsAndChangesNothingElse) {
-  setup_.driver.destination_directory = directory_.path();
+  setup_.setup_info.destination_directory = directory_.path();
   testing_support::WriteFileBytes(directory_ / "trautomk.app", "merge");
-  for (int code : {kExitUserQuit, kExitAbort}) {
+  for (int code : {session::kExitUserQuit, session::kExitAbort}) {
     testing_support::ScriptedMessageBoxes boxes({IDNO});
     EXPECT_EQ(Quit(code), std::nullopt) << code;
     EXPECT_EQ(boxes.shown().size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(QuitSetupTest, DecliningTheConfirmationReturnsAndChangesNothingElse) {
 
 TEST_F(QuitSetupTest, AbortIsConfirmedWithThreeMessagesUnderTheMessageTitle) {
   testing_support::ScriptedMessageBoxes boxes({IDYES});
-  EXPECT_EQ(Quit(kExitAbort), 4u);
+  EXPECT_EQ(Quit(session::kExitAbort), 4u);
   ASSERT_GE(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text,
             "Setup is not yet complete.\n\nIf you quit now, this product will not be correctly "
@@ -112,10 +112,14 @@ TEST_F(QuitSetupTest, ClosingMessageAndRemovalLevelFollowTheCode) {
       "Quillora Rirovoz Setup was interrupted before your new software was fully installed.\n\n"
       "You can run Quillora Rirovoz Setup in its entirety at a later time to complete the "
       "installation.";
-  for (const Case& c : {Case{kExitFailure, {"Quillora Rirovoz Setup was not completed successfully.", starting}, " -e 1 -f"},
-                        Case{kExitSuccess, {"Quillora Rirovoz Setup was completed successfully."}, nullptr},
-                        Case{kExitSilent, {starting}, " -e 3 -f"},
-                        Case{9, {interrupted, starting}, " -e 1 -f"}}) {
+  for (const Case& c :
+       {Case{session::kExitFailure,
+             {"Quillora Rirovoz Setup was not completed successfully.", starting},
+             " -e 1 -f"},
+        Case{
+            session::kExitSuccess, {"Quillora Rirovoz Setup was completed successfully."}, nullptr},
+        Case{session::kExitSilent, {starting}, " -e 3 -f"},
+        Case{9, {interrupted, starting}, " -e 1 -f"}}) {
     started_.clear();
     testing_support::ScriptedMessageBoxes boxes;
     // The copies of what the installation replaced go only when nothing will be rolled back.
@@ -137,10 +141,10 @@ TEST_F(QuitSetupTest, ClosingMessageAndRemovalLevelFollowTheCode) {
 }
 
 TEST_F(QuitSetupTest, AFailureBeforeTheCommandLineWasReadStartsNothing) {
-  setup_.driver.removal_program_path.clear();
-  setup_.driver.application_title.clear();
+  setup_.log.removal_program_path.clear();
+  setup_.session.application_title.clear();
   testing_support::ScriptedMessageBoxes boxes;
-  EXPECT_EQ(Quit(kExitFailure), 5u);
+  EXPECT_EQ(Quit(session::kExitFailure), 5u);
   EXPECT_THAT(Texts(boxes), ElementsAre(" Setup was not completed successfully."));
   EXPECT_TRUE(started_.empty());
 }
@@ -151,7 +155,7 @@ TEST_F(QuitSetupTest, ARemovalProgramThatCannotStartIsReported) {
     return false;
   });
   testing_support::ScriptedMessageBoxes boxes;
-  EXPECT_EQ(Quit(kExitFailure), 5u);
+  EXPECT_EQ(Quit(session::kExitFailure), 5u);
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_THAT(boxes.shown()[2].text,
               HasSubstr("\n\nError attempting to run the application removal program to remove "
@@ -164,7 +168,7 @@ TEST_F(QuitSetupTest, UnloadsTheCallingDialogButNotTheBackgroundBeforeTheMessage
   forms::Form dialog(forms::FormDescription{"frmWelcome", "Welcome"});
   background.Load();
   dialog.Load();
-  setup_.background = &background;
+  setup_.session.background = &background;
   bool dialog_loaded_at_message = true, background_loaded_at_message = false;
   platform::Replaced<&platform::WindowsServices::MessageBoxA> box(
       [&](HWND, LPCSTR, LPCSTR, UINT) {
@@ -172,7 +176,7 @@ TEST_F(QuitSetupTest, UnloadsTheCallingDialogButNotTheBackgroundBeforeTheMessage
         background_loaded_at_message = background.loaded();
         return IDOK;
       });
-  EXPECT_EQ(Quit(kExitSuccess, &dialog), 6u);
+  EXPECT_EQ(Quit(session::kExitSuccess, &dialog), 6u);
   EXPECT_FALSE(dialog_loaded_at_message);
   EXPECT_TRUE(background_loaded_at_message);
   EXPECT_FALSE(background.loaded());

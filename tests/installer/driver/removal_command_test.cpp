@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "installer/registration/quote_path.h"
+#include "installer/text/quote_path.h"
 
 namespace installlog {
 namespace {
@@ -26,10 +26,10 @@ TEST(RemovalErrorLevelTest, FollowsTheExitCode) {
 }
 
 TEST(QuotePathIfNeededTest, QuotesBlanksAndCommas) {
-  EXPECT_EQ(registration::QuotePathIfNeeded("C:\\A B\\X.EXE"), "\"C:\\A B\\X.EXE\"");
-  EXPECT_EQ(registration::QuotePathIfNeeded("C:\\A,B\\X.EXE"), "\"C:\\A,B\\X.EXE\"");
-  EXPECT_EQ(registration::QuotePathIfNeeded("C:\\AB\\X.EXE"), "C:\\AB\\X.EXE");
-  EXPECT_EQ(registration::QuotePathIfNeeded(""), "");
+  EXPECT_EQ(text::QuotePathIfNeeded("C:\\A B\\X.EXE"), "\"C:\\A B\\X.EXE\"");
+  EXPECT_EQ(text::QuotePathIfNeeded("C:\\A,B\\X.EXE"), "\"C:\\A,B\\X.EXE\"");
+  EXPECT_EQ(text::QuotePathIfNeeded("C:\\AB\\X.EXE"), "C:\\AB\\X.EXE");
+  EXPECT_EQ(text::QuotePathIfNeeded(""), "");
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/session/install_log.h"
+#include "installer/session/messages.h"
 #include "tests/support/test_support.h"
 
 namespace driver {
@@ -75,7 +75,7 @@ class UnattendedRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::WriteFileBytes(log_path_, "");
-    setup_.driver.temporary_log_path = log_path_;
+    setup_.log.temporary_log_path = log_path_;
   }
 
   void Replay(const std::string& response) {
@@ -123,7 +123,7 @@ TEST_F(UnattendedRunTest, TheMessageTableAndTheAnswerNamesAgree) {
   EXPECT_EQ(table_.size(), 156u);
   EXPECT_EQ(table_.at(507), "An unexpected setup error has occurred!");
   for (int answer = IDOK; answer <= IDNO; ++answer)
-    EXPECT_EQ(NameOfAnswer(answer), table_.at(messages::kAnswerNamesFirst + answer - 1));
+    EXPECT_EQ(NameOfAnswer(answer), table_.at(session::kAnswerNamesFirst + answer - 1));
 }
 
 TEST_F(UnattendedRunTest, AnswersBoxesByNumberAndByText) {
@@ -131,13 +131,13 @@ TEST_F(UnattendedRunTest, AnswersBoxesByNumberAndByText) {
       "[Response]\nVersion=1\n"
       "[Message1]\nNumber=507\nAnswers=Retry, Cancel\n"
       "[Message2]\nText=could not be INSTALLED\nAnswers=Ignore\n");
-  std::string failure = "Path not found\n\n" + messages::LoadMessage(507);
-  EXPECT_EQ(messages::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"), IDRETRY);
+  std::string failure = "Path not found\n\n" + session::LoadMessage(507);
+  EXPECT_EQ(session::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"), IDRETRY);
   // A box with one button answers itself, with no rule for it.
-  EXPECT_EQ(messages::ShowMessageBox("Done.", MB_OK, "Setup"), IDOK);
-  EXPECT_EQ(messages::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"), IDCANCEL);
-  EXPECT_EQ(messages::ShowMessageBox("Cannot read source file." + messages::LoadMessage(444),
-                                     MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION, "Setup"),
+  EXPECT_EQ(session::ShowMessageBox("Done.", MB_OK, "Setup"), IDOK);
+  EXPECT_EQ(session::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"), IDCANCEL);
+  EXPECT_EQ(session::ShowMessageBox("Cannot read source file." + session::LoadMessage(444),
+                                    MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION, "Setup"),
             IDIGNORE);
   EXPECT_TRUE(LoggedErrors().empty());
 }
@@ -145,7 +145,7 @@ TEST_F(UnattendedRunTest, AnswersBoxesByNumberAndByText) {
 TEST_F(UnattendedRunTest, RefusesAButtonTheBoxDoesNotHave) {
   Replay("[Response]\nVersion=1\n[Message1]\nNumber=411\nAnswers=OK\n");
   EXPECT_EQ(ExitCodeOf([&] {
-              messages::ShowMessageBox(messages::LoadMessage(411), kYesNoQuestion, "Setup");
+              session::ShowMessageBox(session::LoadMessage(411), kYesNoQuestion, "Setup");
             }),
             5u);
   EXPECT_THAT(LoggedErrors().front(),
@@ -161,17 +161,18 @@ TEST_F(UnattendedRunTest, AnUnansweredBoxEndsTheRunWithALineInTheLog) {
     SCOPED_TRACE(logging ? "logging" : "not logging yet");
     testing_support::WriteFileBytes(log_path_, "");
     ::Setup setup;
-    setup.driver.temporary_log_path = log_path_;
-    if (logging) installlog::EnableInstallLog(setup, log_path_);
+    setup.log.temporary_log_path = log_path_;
+    if (logging) session::EnableInstallLog(setup.session, log_path_);
     setup.unattended.Use(std::make_unique<ReplayingStandIn>(
         setup, response_path_,
         ParseResponseFile("[Response]\nVersion=1\n[Message1]\nNumber=507\nAnswers=Retry\n"),
         table_));
-    std::string failure = "Disk full\n\n" + messages::LoadMessage(507);
+    std::string failure = "Disk full\n\n" + session::LoadMessage(507);
     UINT code = ExitCodeOf([&] {
-      EXPECT_EQ(messages::ShowLoggedMessage(setup, failure, kRetryCancelExclamation, "Setup"),
-                IDRETRY);
-      messages::ShowLoggedMessage(setup, failure, kRetryCancelExclamation, "Setup");
+      EXPECT_EQ(
+          session::ShowLoggedMessage(setup.session, failure, kRetryCancelExclamation, "Setup"),
+          IDRETRY);
+      session::ShowLoggedMessage(setup.session, failure, kRetryCancelExclamation, "Setup");
     });
     EXPECT_EQ(code, 5u);
     std::vector<std::string> errors = LoggedErrors();
@@ -212,8 +213,8 @@ TEST_F(UnattendedRunTest, ATranscriptShowsEveryAnswerGiven) {
       table_, transcript));
   TestDialog dialog;
   dialog.ShowModal();
-  messages::ShowMessageBox(messages::LoadMessage(411), kYesNoQuestion, "Setup");
-  messages::ShowMessageBox("Two\nlines.", MB_OK, "Done");
+  session::ShowMessageBox(session::LoadMessage(411), kYesNoQuestion, "Setup");
+  session::ShowMessageBox("Two\nlines.", MB_OK, "Done");
   EXPECT_EQ(testing_support::ReadFileBytes(transcript),
             "dialog: frmTest -> cmdOK\r\n"
             "box: [Setup] Are you sure you want to Exit? -> No\r\n"
@@ -245,7 +246,7 @@ TEST_F(UnattendedRunTest, WhatADialogSectionCannotDoEndsTheRun) {
     SCOPED_TRACE(c.dialogs);
     testing_support::WriteFileBytes(log_path_, "");
     ::Setup setup;
-    setup.driver.temporary_log_path = log_path_;
+    setup.log.temporary_log_path = log_path_;
     setup.unattended.Use(std::make_unique<ReplayingStandIn>(
         setup, response_path_, ParseResponseFile("[Response]\nVersion=1\n" + c.dialogs), table_));
     TestDialog dialog;
@@ -259,14 +260,14 @@ TEST_F(UnattendedRunTest, WhatADialogSectionCannotDoEndsTheRun) {
 
 TEST_F(UnattendedRunTest, RecordsWhatAPersonAnsweredAndReplaysIt) {
   std::string record_path = machine_ / "RECORDED.INI";
-  std::string failure = "Disk full\n\n" + messages::LoadMessage(507);
-  std::string exit_question = messages::LoadMessage(411);
+  std::string failure = "Disk full\n\n" + session::LoadMessage(507);
+  std::string exit_question = session::LoadMessage(411);
   auto show_boxes = [&] {
     return std::vector<int>{
-        messages::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"),
-        messages::ShowMessageBox("Finished.", MB_OK, "Setup"),
-        messages::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"),
-        messages::ShowMessageBox(exit_question, kYesNoQuestion, "Setup"),
+        session::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"),
+        session::ShowMessageBox("Finished.", MB_OK, "Setup"),
+        session::ShowMessageBox(failure, kRetryCancelExclamation, "Setup"),
+        session::ShowMessageBox(exit_question, kYesNoQuestion, "Setup"),
     };
   };
   {
@@ -304,12 +305,12 @@ TEST_F(UnattendedRunTest, RecordsWhatAPersonAnsweredAndReplaysIt) {
 class EnvironmentVariables {
  public:
   EnvironmentVariables(const char* response, const char* record) {
-    SetEnvironmentVariableA(kResponseVariable, response);
-    SetEnvironmentVariableA(kRecordVariable, record);
+    SetEnvironmentVariableA(launch::kResponseVariable, response);
+    SetEnvironmentVariableA(launch::kRecordVariable, record);
   }
   ~EnvironmentVariables() {
-    SetEnvironmentVariableA(kResponseVariable, nullptr);
-    SetEnvironmentVariableA(kRecordVariable, nullptr);
+    SetEnvironmentVariableA(launch::kResponseVariable, nullptr);
+    SetEnvironmentVariableA(launch::kRecordVariable, nullptr);
   }
 };
 
@@ -366,7 +367,7 @@ TEST_F(UnattendedRunTest, EndsOnUnusableResponseFilesBeforeAnythingElse) {
     testing_support::WriteFileBytes(log_path_, "");
     ::Setup setup;
     // Known here only so that the message can be read back from the log.
-    setup.driver.temporary_log_path = log_path_;
+    setup.log.temporary_log_path = log_path_;
     EnvironmentVariables variables(c.response, c.record);
     EXPECT_EQ(ExitCodeOf([&] { StartUnattendedRun(setup); }), 5u);
     ASSERT_FALSE(LoggedErrors().empty());

@@ -15,9 +15,9 @@ namespace {
 
 using setupinfo::LineDate;
 
-VersionRecord Version(std::uint16_t major, std::uint16_t minor, std::uint16_t third = 0,
-                      std::uint16_t fourth = 0) {
-  VersionRecord record;
+setupinfo::VersionRecord Version(std::uint16_t major, std::uint16_t minor, std::uint16_t third = 0,
+                                 std::uint16_t fourth = 0) {
+  setupinfo::VersionRecord record;
   record.major = major;
   record.minor = minor;
   record.third = third;
@@ -26,7 +26,7 @@ VersionRecord Version(std::uint16_t major, std::uint16_t minor, std::uint16_t th
 }
 
 constexpr LineDate kLineDate{1997, 3, 14};
-const std::optional<VersionRecord> kNone;
+const std::optional<setupinfo::VersionRecord> kNone;
 const std::optional<LineDate> kNoDestination;
 
 TEST(UpToDateTest, WithAVersionOnDiskTheSourceMustBeStrictlyNewer) {

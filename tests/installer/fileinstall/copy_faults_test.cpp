@@ -12,10 +12,10 @@
 
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/before_image.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
+#include "installer/session/messages.h"
 #include "tests/installer/fileinstall/file_install_fixture.h"
 
 namespace fileinstall {
@@ -32,7 +32,7 @@ constexpr char kFutureDate[] = "1/1/2030";
 constexpr UINT kExclamationOk = MB_OK | MB_ICONEXCLAMATION;
 constexpr UINT kOkCancel = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
-std::string Message(int number) { return messages::LoadMessage(number); }
+std::string Message(int number) { return session::LoadMessage(number); }
 
 std::string Line(const std::string& name, int disk = 1) {
   return std::to_string(disk) + ",," + name + "," + name + ",$(AppPath),,," + kFutureDate + ",10";
@@ -64,7 +64,7 @@ TEST_F(CopyFaultsTest, ADestinationHeldOpenWithoutSharingIsInstalledOnceFreed) {
   ASSERT_EQ(user.shown().size(), 1u) << testing::PrintToString(Texts(user.shown()));
   EXPECT_EQ(user.shown()[0].text, busy + "\n\n" + Message(436));
   EXPECT_EQ(user.shown()[0].flags & kBoxKind, kAbortRetryIgnore);
-  EXPECT_EQ(user.shown()[0].title, setup_.driver.setup_title);
+  EXPECT_EQ(user.shown()[0].title, setup_.session.setup_title);
   EXPECT_EQ(ReadFileBytes(busy), "new");
   EXPECT_EQ(FilesIn(destination_.path()), (std::vector<std::string>{"BUSY.DLL"}));
   ASSERT_EQ(FileActions().size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(CopyFaultsTest, IgnoringTwoWriteProtectedFilesAsksTheIgnoreQuestionOnce) 
             (std::vector<std::string>{first, first + "\n\n" + Message(446),
                                       destination_ / "RO2.TXT" + "\n\n" + Message(432)}));
   EXPECT_EQ(boxes.shown()[1].flags & kBoxKind, kYesNoQuestion);
-  EXPECT_EQ(boxes.shown()[1].title, setup_.driver.setup_title);
+  EXPECT_EQ(boxes.shown()[1].title, setup_.session.setup_title);
   EXPECT_EQ(ReadFileBytes(destination_ / "RO1.TXT"), "protected");
   EXPECT_EQ(ReadFileBytes(destination_ / "RO2.TXT"), "protected");
   std::vector<platform::LogAction> actions = FileActions();
@@ -129,7 +129,7 @@ TEST_F(CopyFaultsTest, AFullDestinationDriveAsksAndLeavesNothingBehindWhenIgnore
     GTEST_SKIP() << testing_support::FullDiskSkipReason();
   std::optional<std::string> root = testing_support::ExtraDriveRoot('x');
   ASSERT_TRUE(root);
-  setup_.driver.destination_directory = *root + "APP\\";
+  setup_.setup_info.destination_directory = *root + "APP\\";
   WriteSource("BIG.DAT", std::string(1024 * 1024, 'b'));
   WriteFilesSection({Line("BIG.DAT")});
   ScriptedMessageBoxes boxes({IDIGNORE, IDYES});
@@ -164,7 +164,7 @@ TEST_F(CopyFaultsTest, AFullTemporaryDriveStopsTheJoinAndTheSplitFileIsSkipped) 
   EXPECT_TRUE(boxes.shown()[0].text.ends_with(
       "\n\n" + Message(405) + "\n" + source_ / "PART.2" + "\n\n" + Message(406)))
       << boxes.shown()[0].text;
-  EXPECT_EQ(boxes.shown()[0].title, setup_.messages.message_title);
+  EXPECT_EQ(boxes.shown()[0].title, setup_.session.message_title);
   EXPECT_FALSE(FileExists(*root + "SETUPTMP.CCT"));
   EXPECT_FALSE(FileExists(destination_ / "WHOLE.DAT"));
   EXPECT_EQ(FileActions()[0].state, LogActionState::kAborted);
@@ -189,7 +189,7 @@ TEST_F(CopyFaultsTest, AMissingSourceIsAskedForUntilItIsThere) {
   ASSERT_EQ(user.shown().size(), 3u);
   EXPECT_EQ(user.shown()[0].text, Message(403) + "\n\n" + source_ / "LATE.TXT");
   EXPECT_EQ(user.shown()[0].flags & kBoxKind, kAbortRetryIgnore);
-  EXPECT_EQ(user.shown()[0].title, setup_.messages.message_title);
+  EXPECT_EQ(user.shown()[0].title, setup_.session.message_title);
   EXPECT_EQ(ReadFileBytes(destination_ / "LATE.TXT"), "late");
   EXPECT_EQ(FileActions()[0].state, LogActionState::kCommitted);
 }
@@ -216,7 +216,7 @@ TEST_F(CopyFaultsTest, AbortingForAMissingSourceEndsTheInstallationWithItsAction
   WriteFilesSection({Line("GONE.TXT")});
   ScriptedMessageBoxes boxes({IDABORT, IDYES});
 
-  EXPECT_EQ(Install(), driver::kExitAbort);
+  EXPECT_EQ(Install(), session::kExitAbort);
 
   EXPECT_FALSE(FileExists(destination_ / "GONE.TXT"));
   ASSERT_EQ(FileActions().size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(CopyFaultsTest, AbortingForAMissingSourceEndsTheInstallationWithItsAction
 TEST_F(CopyFaultsTest, ADiskNotInTheRemovableDriveIsAskedForWithABox) {
   std::optional<std::string> root = testing_support::ExtraDriveRoot('f');
   ASSERT_TRUE(root);
-  setup_.driver.source_directory = *root;
+  setup_.setup_info.source_directory = *root;
   WriteFileBytes(*root + "DISK1.TXT", "one");
   WriteFilesSection({Line("DISK1.TXT", 1), Line("DISK2.TXT", 2)});
   std::string insert = Message(423) + "\n" + Message(424) + "2" + Message(425) + root->substr(0, 2);
@@ -246,11 +246,11 @@ TEST_F(CopyFaultsTest, ADiskNotInTheRemovableDriveIsAskedForWithABox) {
   ASSERT_EQ(user.shown().size(), 3u);
   EXPECT_EQ(user.shown()[0].text, insert);
   EXPECT_EQ(user.shown()[0].flags & kBoxKind, kOkCancel);
-  EXPECT_EQ(user.shown()[0].title, setup_.messages.message_title);
+  EXPECT_EQ(user.shown()[0].title, setup_.session.message_title);
   EXPECT_EQ(user.shown()[1].text, Message(411));
   EXPECT_EQ(user.shown()[2].text, insert);
   EXPECT_EQ(setup_.files.source_drive_type, DRIVE_REMOVABLE);
-  EXPECT_EQ(setup_.driver.current_source_disk, 2);
+  EXPECT_EQ(setup_.files.current_source_disk, 2);
   EXPECT_EQ(ReadFileBytes(destination_ / "DISK1.TXT"), "one");
   EXPECT_EQ(ReadFileBytes(destination_ / "DISK2.TXT"), "two");
 }
@@ -279,9 +279,9 @@ class InjectedResultTest : public FileInstallTest {
   }
   // Installs FILE.TXT under its own action, as the section walk does.
   bool InstallTheFile() {
-    OpenFileAction(setup_, "PrivateFile", destination_ / "FILE.TXT");
-    return InstallOneFile(setup_, source_.path(), destination_.path(), "FILE.TXT", "FILE.TXT",
-                          false);
+    OpenFileAction(setup_.session, setup_.files, "PrivateFile", destination_ / "FILE.TXT");
+    return InstallOneFile(setup_.session, setup_.files, setup_.registry, source_.path(),
+                          destination_.path(), "FILE.TXT", "FILE.TXT", false);
   }
   LogActionState LastActionState() const { return FileActions().back().state; }
 };
@@ -323,7 +323,7 @@ TEST_F(InjectedResultTest, EveryOtherFailureIsReportedAndTheFileSkipped) {
     ASSERT_EQ(boxes.shown().size(), 1u) << bit;
     EXPECT_EQ(boxes.shown()[0].text, reason + Message(444));
     EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, kExclamationOk);
-    EXPECT_EQ(boxes.shown()[0].title, setup_.driver.setup_title);
+    EXPECT_EQ(boxes.shown()[0].title, setup_.session.setup_title);
     EXPECT_EQ(LastActionState(), LogActionState::kAborted) << bit;
   }
 }
@@ -386,7 +386,7 @@ TEST_F(InjectedResultTest, AFailingCallOfTheVersionInstallerEndsTheInstallation)
   } catch (const ProgramEnded& ended) {
     code = ended.exit_code;
   }
-  EXPECT_EQ(code, driver::kExitFailure);
+  EXPECT_EQ(code, session::kExitFailure);
   EXPECT_EQ(FileActions().back().state, LogActionState::kAborted);
 }
 
@@ -414,7 +414,7 @@ class PieceBufferTest : public FileInstallTest {
     piece_ = std::string(100000, 'p');
     piece_.back() = 'E';
     WriteSource("PIECE.1", piece_);
-    ASSERT_TRUE(CreateAssemblyFile(setup_));
+    ASSERT_TRUE(CreateAssemblyFile(setup_.session, setup_.files, setup_.disk));
   }
   std::string Joined() {
     setup_.files.assembly_file.reset();
@@ -433,7 +433,7 @@ TEST_F(PieceBufferTest, TheBufferIsHalvedWhileMemoryIsShort) {
   };
   ScriptedMessageBoxes boxes;
 
-  EXPECT_TRUE(AppendFilePiece(setup_, source_ / "PIECE.1", allocate));
+  EXPECT_TRUE(AppendFilePiece(setup_.session, setup_.files, source_ / "PIECE.1", allocate));
 
   EXPECT_EQ(asked, (std::vector<std::size_t>{64512, 32256, 16128, 8064}));
   EXPECT_EQ(Joined(), piece_);
@@ -454,7 +454,7 @@ TEST_F(PieceBufferTest, BelowTheSmallestBufferTheUserIsAsked) {
     return IDRETRY;
   });
 
-  EXPECT_TRUE(AppendFilePiece(setup_, source_ / "PIECE.1", allocate));
+  EXPECT_TRUE(AppendFilePiece(setup_.session, setup_.files, source_ / "PIECE.1", allocate));
 
   ASSERT_EQ(user.shown().size(), 1u);
   EXPECT_TRUE(user.shown()[0].text.ends_with("\n\n" + Message(437) + "\n" + source_ / "PIECE.1"))

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/session/install_log.h"
 #include "tests/support/test_support.h"
 
 namespace fileinstall {
@@ -41,11 +41,11 @@ class DirectoriesTest : public ::testing::Test {
  protected:
   DirectoriesTest() {
     testing_support::SetStartUpTexts(setup_, "Tarn Ridge");
-    installlog::EnableInstallLog(setup_, log_path_);
+    session::EnableInstallLog(setup_.session, log_path_);
   }
   ~DirectoriesTest() override {
     SetCurrentDirectoryA(starting_directory_.c_str());
-    installlog::DisableInstallLog(setup_);
+    session::DisableInstallLog(setup_.session);
   }
 
   platform::InstallLogContents Log() const {
@@ -98,7 +98,7 @@ TEST_F(DirectoriesTest, EachMissingLevelIsOneCommittedActionOpenedBeforeItIsMade
       });
   std::string before = CurrentDirectory();
 
-  EXPECT_TRUE(CreateDirectoryLogged(setup_, scratch_ / "A\\B\\C\\"));
+  EXPECT_TRUE(CreateDirectoryLogged(setup_.session, scratch_ / "A\\B\\C\\"));
 
   std::string a = scratch_ / "A";
   EXPECT_EQ(CreateDirActions(),
@@ -110,19 +110,19 @@ TEST_F(DirectoriesTest, EachMissingLevelIsOneCommittedActionOpenedBeforeItIsMade
 
 TEST_F(DirectoriesTest, LevelsThatExistLeaveNoTrace) {
   ASSERT_TRUE(CreateDirectoryA((scratch_ / "A").c_str(), nullptr));
-  EXPECT_TRUE(CreateDirectoryLogged(setup_, scratch_ / "A\\B"));
+  EXPECT_TRUE(CreateDirectoryLogged(setup_.session, scratch_ / "A\\B"));
   EXPECT_EQ(CreateDirActions(), (Actions{Committed(scratch_ / "A\\B")}));
 
   ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(EnsureDirectoryPath(setup_, scratch_ / "A\\B\\"));
-  EXPECT_TRUE(CreateDirectoryLogged(setup_, scratch_.path()));
+  EXPECT_TRUE(EnsureDirectoryPath(setup_.session, scratch_ / "A\\B\\"));
+  EXPECT_TRUE(CreateDirectoryLogged(setup_.session, scratch_.path()));
   EXPECT_EQ(CreateDirActions().size(), 1u);
   EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(DirectoriesTest, ARelativePathIsMadeBelowTheCurrentDirectoryAndLoggedInFull) {
   ASSERT_TRUE(SetCurrentDirectoryA(scratch_.path().c_str()));
-  EXPECT_TRUE(CreateDirectoryLogged(setup_, "R\\S"));
+  EXPECT_TRUE(CreateDirectoryLogged(setup_.session, "R\\S"));
   EXPECT_EQ(CreateDirActions(),
             (Actions{Committed(scratch_ / "R"), Committed(scratch_ / "R\\S")}));
   EXPECT_TRUE(IsDirectory(scratch_ / "R\\S"));
@@ -133,7 +133,7 @@ TEST_F(DirectoriesTest, LevelsAreMadeOnARemovableDrive) {
   ASSERT_TRUE(root);
   ASSERT_EQ(GetDriveTypeA(root->c_str()), static_cast<UINT>(DRIVE_REMOVABLE));
 
-  EXPECT_TRUE(EnsureDirectoryPath(setup_, *root + "APP\\DATA", false));
+  EXPECT_TRUE(EnsureDirectoryPath(setup_.session, *root + "APP\\DATA", false));
 
   EXPECT_EQ(CreateDirActions(), (Actions{Committed("E:\\APP"), Committed("E:\\APP\\DATA")}));
   std::string backing = testing_support::WindowsPathOfUnix(*testing_support::ExtraDriveBacking('e'));
@@ -144,7 +144,7 @@ TEST_F(DirectoriesTest, ALevelThatCannotBeMadeIsLoggedAbortedAndEndsTheWalk) {
   std::string made = scratch_ / "N";
   std::string refused = made + "\\bad<name";
 
-  EXPECT_FALSE(CreateDirectoryLogged(setup_, refused + "\\X"));
+  EXPECT_FALSE(CreateDirectoryLogged(setup_.session, refused + "\\X"));
 
   EXPECT_EQ(CreateDirActions(), (Actions{Committed(made), Aborted(refused)}));
   EXPECT_EQ(LoggedErrors(), std::vector<std::string>{"Could not create directory: " + refused});
@@ -156,7 +156,7 @@ TEST_F(DirectoriesTest, OnAMissingDriveTheBoxOffersAbortRetryIgnoreAndIgnoreGive
   std::string path = std::string(kMissingDrive) + "APP\\DATA";
   ScriptedMessageBoxes boxes({IDIGNORE});
 
-  EXPECT_FALSE(EnsureDirectoryPath(setup_, path));
+  EXPECT_FALSE(EnsureDirectoryPath(setup_.session, path));
 
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Could not create directory:\n" + path);
@@ -179,7 +179,7 @@ TEST_F(DirectoriesTest, RetryMakesThePathOnceTheCauseIsGone) {
         return IDRETRY;
       });
 
-  EXPECT_TRUE(EnsureDirectoryPath(setup_, file + "\\G"));
+  EXPECT_TRUE(EnsureDirectoryPath(setup_.session, file + "\\G"));
 
   EXPECT_EQ(texts.size(), 1u);
   EXPECT_TRUE(IsDirectory(file + "\\G"));
@@ -191,7 +191,7 @@ TEST_F(DirectoriesTest, AbortEndsTheInstallationWithCode4OnceConfirmed) {
   std::string file = FileInTheWay();
   ScriptedMessageBoxes boxes({IDABORT, IDYES});
   try {
-    EnsureDirectoryPath(setup_, file + "\\G");
+    EnsureDirectoryPath(setup_.session, file + "\\G");
     ADD_FAILURE() << "the installation went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.exit_code, 4u);
@@ -204,7 +204,7 @@ TEST_F(DirectoriesTest, DecliningToQuitTriesTheDirectoryAgain) {
   std::string file = FileInTheWay();
   ScriptedMessageBoxes boxes({IDABORT, IDNO, IDIGNORE});
 
-  EXPECT_FALSE(EnsureDirectoryPath(setup_, file + "\\G"));
+  EXPECT_FALSE(EnsureDirectoryPath(setup_.session, file + "\\G"));
 
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(boxes.shown()[2].text, boxes.shown()[0].text);
@@ -215,7 +215,7 @@ TEST_F(DirectoriesTest, WithoutIgnoreTheBoxOffersRetryAndCancelAndCancelAsksToQu
   std::string file = FileInTheWay();
   ScriptedMessageBoxes boxes({IDCANCEL, IDYES});
   try {
-    EnsureDirectoryPath(setup_, file + "\\G", false);
+    EnsureDirectoryPath(setup_.session, file + "\\G", false);
     ADD_FAILURE() << "the installation went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.exit_code, 4u);
@@ -229,20 +229,20 @@ TEST_F(DirectoriesTest, QuietlyMakesEveryLevelUnloggedAndLeavesTheDeepestCurrent
   ScriptedMessageBoxes boxes;
   std::string path = scratch_ / "P\\Q";
 
-  EXPECT_TRUE(CreatePathQuietly(setup_, path));
+  EXPECT_TRUE(CreatePathQuietly(setup_.session, path));
   EXPECT_EQ(CurrentDirectory(), path);
-  EXPECT_TRUE(CreatePathQuietly(setup_, path + "\\"));
+  EXPECT_TRUE(CreatePathQuietly(setup_.session, path + "\\"));
 
   EXPECT_TRUE(IsDirectory(path));
   EXPECT_TRUE(CreateDirActions().empty());
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_EQ(setup_.messages.busy_count, 0);
+  EXPECT_EQ(setup_.session.busy_count, 0);
 }
 
 TEST_F(DirectoriesTest, QuietlyReportsAFailureInOneMessageAndGivesFalse) {
   for (const std::string& path : {std::string(kMissingDrive) + "APP", FileInTheWay() + "\\G"}) {
     ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(CreatePathQuietly(setup_, path));
+    EXPECT_FALSE(CreatePathQuietly(setup_.session, path));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text,
               "Error While Attempting to Create Directories on Destination Drive.\n"
@@ -252,7 +252,7 @@ TEST_F(DirectoriesTest, QuietlyReportsAFailureInOneMessageAndGivesFalse) {
     EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, 48u);
   }
   EXPECT_TRUE(LoggedErrors().empty());
-  EXPECT_EQ(setup_.messages.busy_count, 0);
+  EXPECT_EQ(setup_.session.busy_count, 0);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
 #include "installer/fileinstall/file_install.h"
-#include "installer/installlog/install_log.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/session/install_log.h"
 #include "tests/support/test_support.h"
 
 namespace fileinstall {
@@ -71,26 +71,26 @@ inline std::vector<std::string> FilesIn(const std::string& directory) {
 class FileInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setup_.driver.setup_info_path = windows_ / "SETUP.LST";
-    setup_.driver.source_directory = source_.path();
-    setup_.driver.destination_directory = destination_.path();
-    setup_.driver.application_exe = "QUILLORA.EXE";
-    setup_.driver.current_source_disk = 1;
-    setup_.driver.removal_program_path.clear();
+    setup_.setup_info.setup_info_path = windows_ / "SETUP.LST";
+    setup_.setup_info.source_directory = source_.path();
+    setup_.setup_info.destination_directory = destination_.path();
+    setup_.setup_info.application_exe = "QUILLORA.EXE";
+    setup_.files.current_source_disk = 1;
+    setup_.log.removal_program_path.clear();
     setup_.disk.temporary_directory = temporary_.path();
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
     // The question before replacing a private file has tests of its own.
     setup_.files.replace_warning_given = true;
-    installlog::EnableInstallLog(setup_, log_path_);
+    session::EnableInstallLog(setup_.session, log_path_);
   }
-  void TearDown() override { installlog::DisableInstallLog(setup_); }
+  void TearDown() override { session::DisableInstallLog(setup_.session); }
 
   // A [Files] section of these lines, File1 first.
   void WriteFilesSection(const std::vector<std::string>& lines) {
     std::string text = "[Setup]\r\nTitle=Quillora Rirovoz\r\n[Files]\r\n";
     for (std::size_t i = 0; i < lines.size(); ++i)
       text += "File" + std::to_string(i + 1) + "=" + lines[i] + "\r\n";
-    testing_support::WriteFileBytes(setup_.driver.setup_info_path, text);
+    testing_support::WriteFileBytes(setup_.setup_info.setup_info_path, text);
   }
 
   void WriteSource(const std::string& name, const std::string& bytes) {
@@ -104,7 +104,8 @@ class FileInstallTest : public ::testing::Test {
   // Installs the section; the exit code when the installation ended on the way.
   std::optional<UINT> Install(const std::string& section = "Files") {
     try {
-      InstallFileSection(setup_, section);
+      InstallFileSection(setup_.session, setup_.files, setup_.setup_info, setup_.disk,
+                         setup_.registry, setup_.registration, section);
     } catch (const ProgramEnded& ended) {
       return ended.exit_code;
     }
@@ -118,7 +119,7 @@ class FileInstallTest : public ::testing::Test {
   std::vector<platform::LogAction> FileActions() const {
     std::vector<platform::LogAction> actions;
     for (const platform::LogAction& action : Log().actions)
-      if (action.key != installlog::kCreateDir) actions.push_back(action);
+      if (action.key != session::kCreateDir) actions.push_back(action);
     return actions;
   }
   // The free notes of the log.

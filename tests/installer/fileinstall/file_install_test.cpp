@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "installer/fileinstall/copy_engine.h"
-#include "installer/messages/messages.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/windows_services.h"
 #include "installer/registration/registration.h"
-#include "installer/setupinfo/path_files.h"
+#include "installer/session/messages.h"
+#include "installer/text/path_files.h"
 #include "tests/installer/fileinstall/file_install_fixture.h"
 
 namespace fileinstall {
@@ -26,7 +26,7 @@ using testing_support::WriteFileBytes;
 
 constexpr char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-std::string Message(int number) { return messages::LoadMessage(number); }
+std::string Message(int number) { return session::LoadMessage(number); }
 
 // Sets the file's last change to 10:00 local time on the day.
 void SetLastChange(const std::string& path, WORD year, WORD month, WORD day) {
@@ -50,7 +50,7 @@ std::optional<DWORD> SharedCount(const std::string& path) {
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return std::nullopt;
   DWORD count = 0, size = sizeof count, type = 0;
-  LONG result = RegQueryValueExA(key, setupinfo::LongPathOf(path).c_str(), nullptr, &type,
+  LONG result = RegQueryValueExA(key, text::LongPathOf(path).c_str(), nullptr, &type,
                                  reinterpret_cast<BYTE*>(&count), &size);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return std::nullopt;
@@ -60,7 +60,7 @@ std::optional<DWORD> SharedCount(const std::string& path) {
 void SetSharedCount(const std::string& path, DWORD count) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key), ERROR_SUCCESS);
-  RegSetValueExA(key, setupinfo::LongPathOf(path).c_str(), 0, REG_DWORD,
+  RegSetValueExA(key, text::LongPathOf(path).c_str(), 0, REG_DWORD,
                  reinterpret_cast<const BYTE*>(&count), sizeof count);
   RegCloseKey(key);
 }
@@ -253,12 +253,12 @@ TEST_F(CopyEngineTest, ARemoteServerIsComparedByItsVersionLineAndNeedsItsDetails
   WriteSource("OTHER.VBR", "Version=1.0.0\r\n");
   WriteFilesSection({"1,,SERVER.VBR,SERVER.VBR,$(AppPath),$(Remote),,1/1/97,1,2.1.0.5",
                      "1,,OTHER.VBR,OTHER.VBR,$(AppPath),$(REMOTE),,1/1/97,1,1.0.0.0"});
-  testing_support::WriteFileBytes(
-      setup_.driver.setup_info_path,
-      ReadFileBytes(setup_.driver.setup_info_path) + "Remote1=\"ncacn_ip_tcp:host\",ncacn_ip_tcp,1\r\n");
+  testing_support::WriteFileBytes(setup_.setup_info.setup_info_path,
+                                  ReadFileBytes(setup_.setup_info.setup_info_path) +
+                                      "Remote1=\"ncacn_ip_tcp:host\",ncacn_ip_tcp,1\r\n");
   ScriptedMessageBoxes boxes;
 
-  EXPECT_EQ(Install(), driver::kExitFailure);
+  EXPECT_EQ(Install(), session::kExitFailure);
 
   ASSERT_EQ(setup_.registration.deferred.size(), 1u);
   EXPECT_EQ(setup_.registration.deferred[0].register_kind, registration::kRemoteServer);
@@ -270,9 +270,9 @@ TEST_F(CopyEngineTest, ARemoteServerIsComparedByItsVersionLineAndNeedsItsDetails
   EXPECT_EQ(actions[1].state, LogActionState::kCommitted);
   ASSERT_FALSE(boxes.shown().empty());
   const testing_support::ShownMessageBox& box = boxes.shown().front();
-  EXPECT_EQ(box.text, messages::LoadMessage(470, {{"|1", "OTHER.VBR"}, {"|2", "Remote2"}}));
+  EXPECT_EQ(box.text, session::LoadMessage(470, {{"|1", "OTHER.VBR"}, {"|2", "Remote2"}}));
   EXPECT_EQ(box.flags & kBoxKind, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-  EXPECT_EQ(box.title, setup_.driver.setup_title);
+  EXPECT_EQ(box.title, setup_.session.setup_title);
 }
 
 TEST_F(CopyEngineTest, EachFileIsInTheLogBeforeItIsTouched) {
@@ -321,7 +321,7 @@ TEST_F(CopyEngineTest, TheCopyDialogNamesEachFileAndShowsTheCopiedPart) {
                                   .drawing = {.auto_redraw = true}}}});
   copy.Load();
   copy.Show();
-  setup_.copy_form = &copy;
+  setup_.session.copy_form = &copy;
   WriteSource("A.TXT", "a");
   WriteSource("B.TXT", "b");
   WriteFilesSection({"1,,A.TXT,A.TXT,$(AppPath),,,1/1/97,250",
@@ -342,7 +342,7 @@ TEST_F(CopyEngineTest, TheCopyDialogNamesEachFileAndShowsTheCopiedPart) {
   ReleaseDC(bar, dc);
   EXPECT_EQ(left, RGB(0, 0, 128));
   EXPECT_EQ(right, RGB(255, 255, 255));
-  setup_.copy_form = nullptr;
+  setup_.session.copy_form = nullptr;
 }
 
 // Three pieces on three disks, each larger than the copy buffer.
@@ -380,7 +380,7 @@ TEST_F(SplitFileTest, PiecesAreJoinedAndInstalledOnce) {
   EXPECT_EQ(installer.calls()[0].destination_name, "QUILLORA.DAT");
   EXPECT_FALSE(FileExists(temporary_ / "SETUPTMP.CCT"));
   EXPECT_FALSE(setup_.files.assembly_file);
-  EXPECT_EQ(setup_.driver.current_source_disk, 3);
+  EXPECT_EQ(setup_.files.current_source_disk, 3);
   EXPECT_EQ(setup_.files.copied_size, 300000);
   std::vector<platform::LogAction> actions = FileActions();
   ASSERT_EQ(actions.size(), 1u);
@@ -407,7 +407,7 @@ TEST_F(SplitFileTest, AnIgnoredPieceSkipsTheRestButNotAFollowingFileOfTheSameNam
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, Message(403) + "\n\n" + source_ / "QUILLORA.2");
   EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, kAbortRetryIgnore);
-  EXPECT_EQ(boxes.shown()[0].title, setup_.messages.message_title);
+  EXPECT_EQ(boxes.shown()[0].title, setup_.session.message_title);
   EXPECT_FALSE(FileExists(temporary_ / "SETUPTMP.CCT"));
   ASSERT_EQ(installer.calls().size(), 1u);
   EXPECT_EQ(installer.calls()[0].source_name, "SINGLE.DAT");
@@ -485,7 +485,7 @@ TEST_F(ReplaceWarningTest, IsAskedOnceBeforeTheFirstPrivateFileIsReplaced) {
             static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
   EXPECT_EQ(boxes.shown()[2].text, FirstQuestion());
   EXPECT_EQ(boxes.shown()[3].text, SecondQuestion());
-  EXPECT_EQ(boxes.shown()[3].title, setup_.driver.setup_title);
+  EXPECT_EQ(boxes.shown()[3].title, setup_.session.setup_title);
   EXPECT_TRUE(setup_.files.replace_warning_given);
   EXPECT_EQ(ReadFileBytes(destination_ / "ONE.TXT"), "new");
   EXPECT_EQ(ReadFileBytes(destination_ / "TWO.TXT"), "new");
@@ -494,7 +494,7 @@ TEST_F(ReplaceWarningTest, IsAskedOnceBeforeTheFirstPrivateFileIsReplaced) {
 TEST_F(ReplaceWarningTest, CancellingSetupEndsTheInstallationBeforeTheFileIsTouched) {
   ScriptedMessageBoxes boxes({IDYES});
 
-  EXPECT_EQ(Install(), driver::kExitFailure);
+  EXPECT_EQ(Install(), session::kExitFailure);
 
   ASSERT_GE(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text, Message(460));

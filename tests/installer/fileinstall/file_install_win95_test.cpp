@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/messages/messages.h"
 #include "installer/platform/windows_services.h"
+#include "installer/session/messages.h"
 #include "tests/installer/fileinstall/file_install_fixture.h"
 
 namespace fileinstall {
@@ -37,8 +37,8 @@ TEST_F(Windows95CopyTest, TheLibraryForWindowsNTIsNotCopied) {
   EXPECT_EQ(actions[0].data, Quoted(destination_ / "Ctl3d32.Dll"));
   EXPECT_EQ(actions[0].state, LogActionState::kAborted);
   EXPECT_EQ(actions[1].state, LogActionState::kCommitted);
-  EXPECT_EQ(LogNotes(), (std::vector<std::string>{
-                            messages::LoadMessage(2208, {{"|1", "Ctl3d32.Dll"}})}));
+  EXPECT_EQ(LogNotes(),
+            (std::vector<std::string>{session::LoadMessage(2208, {{"|1", "Ctl3d32.Dll"}})}));
   EXPECT_TRUE(setup_.registration.deferred.empty());
   EXPECT_EQ(setup_.files.copied_size, 150);
   EXPECT_TRUE(boxes.shown().empty());
@@ -86,13 +86,13 @@ TEST_F(Windows95CopyTest, AShortNameThatCannotBeHadEndsTheInstallation) {
       });
   ScriptedMessageBoxes boxes;
 
-  EXPECT_EQ(Install(), driver::kExitFailure);
+  EXPECT_EQ(Install(), session::kExitFailure);
 
   ASSERT_FALSE(boxes.shown().empty());
   const testing_support::ShownMessageBox& box = boxes.shown()[0];
-  EXPECT_TRUE(box.text.ends_with("\n\n" + messages::LoadMessage(507))) << box.text;
+  EXPECT_TRUE(box.text.ends_with("\n\n" + session::LoadMessage(507))) << box.text;
   EXPECT_EQ(box.flags & kBoxKind, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-  EXPECT_EQ(box.title, setup_.driver.setup_title);
+  EXPECT_EQ(box.title, setup_.session.setup_title);
   EXPECT_EQ(FileActions()[0].state, LogActionState::kAborted);
 }
 

@@ -24,7 +24,7 @@ using testing_support::WriteFileBytes;
 
 using Parts = std::array<unsigned, 4>;  // major, minor, third, fourth
 
-Parts PartsOf(const VersionRecord& record) {
+Parts PartsOf(const setupinfo::VersionRecord& record) {
   return {record.major, record.minor, record.third, record.fourth};
 }
 
@@ -33,14 +33,14 @@ std::string FixturePath(const std::string& name) {
 }
 
 // A record whose every byte says it was not written.
-VersionRecord UntouchedRecord() {
-  VersionRecord record;
+setupinfo::VersionRecord UntouchedRecord() {
+  setupinfo::VersionRecord record;
   std::memset(static_cast<void*>(&record), 0xA5, sizeof record);
   return record;
 }
 
-bool IsUntouched(const VersionRecord& record) {
-  VersionRecord untouched = UntouchedRecord();
+bool IsUntouched(const setupinfo::VersionRecord& record) {
+  setupinfo::VersionRecord untouched = UntouchedRecord();
   return std::memcmp(&record, &untouched, sizeof record) == 0;
 }
 
@@ -62,7 +62,7 @@ class ReadFileVersionOfFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(ReadFileVersionOfFixture, CopiesTheWholeFixedBlockOfTheVersionResource) {
   const FixtureCase& c = GetParam();
-  VersionRecord record = UntouchedRecord();
+  setupinfo::VersionRecord record = UntouchedRecord();
   ASSERT_TRUE(ReadFileVersion(FixturePath(c.file), record));
   EXPECT_EQ(PartsOf(record), c.file_version);
   EXPECT_EQ(record.signature, kFixedInformationSignature);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadFileVersion, NoVersionResourceOrNoFileGivesFalseAndLeavesTheRecord) {
   for (const std::string& path : {FixturePath("version_none.dll"), FixturePath("missing.dll")}) {
-    VersionRecord record = UntouchedRecord();
+    setupinfo::VersionRecord record = UntouchedRecord();
     EXPECT_FALSE(ReadFileVersion(path, record)) << path;
     EXPECT_TRUE(IsUntouched(record)) << path;
   }
@@ -93,17 +93,17 @@ TEST(ReadFileVersion, NoVersionResourceOrNoFileGivesFalseAndLeavesTheRecord) {
 TEST(ReadFileVersion, ComparesHighPartsOfARealFileAsLargerThanLowOnes) {
   // A file on disk at 1.40000.32768.65535 is newer than 1.2 and than 1.39999.65535.65535:
   // neither would replace it.
-  VersionRecord on_disk;
+  setupinfo::VersionRecord on_disk;
   ASSERT_TRUE(ReadFileVersion(FixturePath("version_high_parts.dll"), on_disk));
   for (const char* text : {"1.2", "1.39999.65535.65535", "1.40000.32767.65535"}) {
-    VersionRecord line;
-    ParseVersionText(text, line);
-    EXPECT_FALSE(IsStrictlyNewer(line, on_disk)) << text;
-    EXPECT_TRUE(IsStrictlyNewer(on_disk, line)) << text;
+    setupinfo::VersionRecord line;
+    setupinfo::ParseVersionText(text, line);
+    EXPECT_FALSE(setupinfo::IsStrictlyNewer(line, on_disk)) << text;
+    EXPECT_TRUE(setupinfo::IsStrictlyNewer(on_disk, line)) << text;
   }
-  VersionRecord newer;
-  ParseVersionText("1.40001", newer);
-  EXPECT_TRUE(IsStrictlyNewer(newer, on_disk));
+  setupinfo::VersionRecord newer;
+  setupinfo::ParseVersionText("1.40001", newer);
+  EXPECT_TRUE(setupinfo::IsStrictlyNewer(newer, on_disk));
 }
 
 TEST(ReadFileVersion, PassesTheSizeCallsHandleOnAndGivesFalseWhenTheInformationCannotBeRead) {
@@ -122,7 +122,7 @@ TEST(ReadFileVersion, PassesTheSizeCallsHandleOnAndGivesFalseWhenTheInformationC
         size_seen = size;
         return FALSE;
       });
-  VersionRecord record = UntouchedRecord();
+  setupinfo::VersionRecord record = UntouchedRecord();
   EXPECT_FALSE(ReadFileVersion(FixturePath("version_1_2_3_4.dll"), record));
   EXPECT_TRUE(IsUntouched(record));
   EXPECT_GT(size_given, 0u);
@@ -136,18 +136,18 @@ TEST(ReadFileVersion, GivesFalseWhenTheRootBlockCannotBeHadOrIsShorterThanARecor
     bool has_block;
     UINT length;
   };
-  std::array<unsigned char, sizeof(VersionRecord)> block{};
-  for (const QueryAnswer& answer : {QueryAnswer{FALSE, true, sizeof(VersionRecord)},
-                                    QueryAnswer{TRUE, false, sizeof(VersionRecord)},
-                                    QueryAnswer{TRUE, true, 0},
-                                    QueryAnswer{TRUE, true, sizeof(VersionRecord) - 1}}) {
+  std::array<unsigned char, sizeof(setupinfo::VersionRecord)> block{};
+  for (const QueryAnswer& answer :
+       {QueryAnswer{FALSE, true, sizeof(setupinfo::VersionRecord)},
+        QueryAnswer{TRUE, false, sizeof(setupinfo::VersionRecord)}, QueryAnswer{TRUE, true, 0},
+        QueryAnswer{TRUE, true, sizeof(setupinfo::VersionRecord) - 1}}) {
     Replaced<&WindowsServices::VerQueryValueA> query(
         [&](LPCVOID, LPCSTR, LPVOID* value, PUINT size) {
           *value = answer.has_block ? block.data() : nullptr;
           *size = answer.length;
           return answer.result;
         });
-    VersionRecord record = UntouchedRecord();
+    setupinfo::VersionRecord record = UntouchedRecord();
     EXPECT_FALSE(ReadFileVersion(FixturePath("version_1_2_3_4.dll"), record)) << answer.length;
     EXPECT_TRUE(IsUntouched(record)) << answer.length;
   }
@@ -169,12 +169,12 @@ TEST(ReadFileVersion, CopiesNoMoreThanTheRecordThroughTheToolkitWhenTheBlockIsLo
         real(destination, source, count);
       });
   struct Guarded {
-    VersionRecord record;
+    setupinfo::VersionRecord record;
     std::array<unsigned char, 16> after;
   } guarded{};
   guarded.after.fill(0xEE);
   ASSERT_TRUE(ReadFileVersion(FixturePath("version_1_2_3_4.dll"), guarded.record));
-  EXPECT_EQ(counts, std::vector<long>{static_cast<long>(sizeof(VersionRecord))});
+  EXPECT_EQ(counts, std::vector<long>{static_cast<long>(sizeof(setupinfo::VersionRecord))});
   EXPECT_EQ(PartsOf(guarded.record), (Parts{0x1111, 0x1111, 0x1111, 0x1111}));
   for (unsigned char byte : guarded.after) EXPECT_EQ(byte, 0xEE);
 }
@@ -200,7 +200,7 @@ TEST_F(VersionLineFile, TakesTheFirstVersionLineInAnyLetterCaseAndMovesTheThirdN
   };
   for (const auto& [text, parts] : files) {
     std::string path = Write("server.vbr", text);
-    VersionRecord record = UntouchedRecord();
+    setupinfo::VersionRecord record = UntouchedRecord();
     ASSERT_TRUE(ReadFileVersion(path, record, true)) << text;
     EXPECT_EQ(PartsOf(record), parts) << text;
     EXPECT_EQ(record.signature, UntouchedRecord().signature) << "only the parts are set";
@@ -215,23 +215,23 @@ TEST_F(VersionLineFile, NoVersionLineOrNoFileGivesFalseWithTheNoVersionMark) {
       directory_.path(),
   };
   for (const std::string& path : paths) {
-    VersionRecord record = UntouchedRecord();
+    setupinfo::VersionRecord record = UntouchedRecord();
     EXPECT_FALSE(ReadVersionLine(path, record)) << path;
-    EXPECT_TRUE(HasNoVersion(record)) << path;
+    EXPECT_TRUE(setupinfo::HasNoVersion(record)) << path;
     EXPECT_EQ(record.minor, UntouchedRecord().minor) << path;
   }
 }
 
 TEST_F(VersionLineFile, TheRemoteFlagChoosesBetweenTheLineAndTheResource) {
   std::string text_file = Write("server.vbr", "Version=5.6.7\r\n");
-  VersionRecord record = UntouchedRecord();
+  setupinfo::VersionRecord record = UntouchedRecord();
   EXPECT_FALSE(ReadFileVersion(text_file, record));
   EXPECT_TRUE(IsUntouched(record));
   EXPECT_TRUE(ReadFileVersion(text_file, record, true));
   EXPECT_EQ(PartsOf(record), (Parts{5, 6, 0, 7}));
 
   EXPECT_FALSE(ReadFileVersion(FixturePath("version_1_2_3_4.dll"), record, true));
-  EXPECT_TRUE(HasNoVersion(record));
+  EXPECT_TRUE(setupinfo::HasNoVersion(record));
 }
 
 }  // namespace

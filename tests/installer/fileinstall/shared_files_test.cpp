@@ -65,7 +65,7 @@ TEST_F(SharedFilesTest, RaisesTheCountByOneAndWritesItAsADoubleWord) {
       ASSERT_TRUE(registry_testing::WriteRawValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, path,
                                                   *c.present));
     }
-    AddSharedUseIfShared(setup_, path, true, c.existed_before);
+    AddSharedUseIfShared(setup_.session, setup_.registry, path, true, c.existed_before);
     std::optional<RawValue> count = Count(path);
     ASSERT_TRUE(count);
     EXPECT_EQ(count->type, static_cast<DWORD>(REG_DWORD));
@@ -83,8 +83,8 @@ TEST_F(SharedFilesTest, CountsUnderTheLongFormOfThePath) {
   short_path.resize(GetShortPathNameA(path.c_str(), short_path.data(), MAX_PATH));
   ASSERT_NE(short_path, path);
 
-  AddSharedUse(setup_, short_path, false);
-  AddSharedUse(setup_, path, true);
+  AddSharedUse(setup_.session, setup_.registry, short_path, false);
+  AddSharedUse(setup_.session, setup_.registry, path, true);
 
   EXPECT_FALSE(Count(short_path));
   std::optional<RawValue> count = Count(path);
@@ -94,8 +94,8 @@ TEST_F(SharedFilesTest, CountsUnderTheLongFormOfThePath) {
 
 TEST_F(SharedFilesTest, TheSameFileInstalledTwiceIsCountedTwice) {
   std::string path = InstalledFile("Tarn Twice.dll");
-  AddSharedUseIfShared(setup_, path, true, false);
-  AddSharedUseIfShared(setup_, path, true, true);
+  AddSharedUseIfShared(setup_.session, setup_.registry, path, true, false);
+  AddSharedUseIfShared(setup_.session, setup_.registry, path, true, true);
   std::optional<RawValue> count = Count(path);
   ASSERT_TRUE(count);
   EXPECT_EQ(count->data, DwordData(2).data);
@@ -106,8 +106,8 @@ TEST_F(SharedFilesTest, AFileNotMarkedSharedOrNotThereLeavesTheRegistryAlone) {
   std::string missing = scratch_ / "Tarn Missing.dll";
   registry_testing::KeyHandleTracker keys;
 
-  AddSharedUseIfShared(setup_, path, false, true);
-  AddSharedUseIfShared(setup_, missing, true, true);
+  AddSharedUseIfShared(setup_.session, setup_.registry, path, false, true);
+  AddSharedUseIfShared(setup_.session, setup_.registry, missing, true, true);
 
   EXPECT_TRUE(keys.opened().empty());
   EXPECT_FALSE(Count(path));

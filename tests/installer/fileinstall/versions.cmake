@@ -1,7 +1,4 @@
-# Version reading and comparison. The comparison and the version texts are plain values and
-# are tested in both builds; reading versions is tested against real files under Wine.
-add_installer_test(version_record_test SOURCES version_record_test.cpp LIBS installer_core)
-
+# Reading versions, tested against real files under Wine.
 if(WIN32)
   # Version fixtures: tiny libraries and programs whose version resources carry the given file
   # and product versions (four numbers separated by commas), or none when no versions are

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/seam.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
 #include "installer/registry/registry.h"
+#include "installer/session/install_log.h"
 #include "tests/support/test_support.h"
 
 namespace installlog {
@@ -47,9 +47,9 @@ class RemovalHandoffTest : public ::testing::Test {
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
     CreateDirectoryA((machine_ / "Program Files").c_str(), nullptr);
     CreateDirectoryA(destination_.c_str(), nullptr);
-    setup_.driver.destination_directory = destination_ + "\\";
-    setup_.driver.removal_program_path = machine_ / "Program Files\\instremove.exe";
-    WriteFileBytes(setup_.driver.removal_program_path, "MZ");
+    setup_.setup_info.destination_directory = destination_ + "\\";
+    setup_.log.removal_program_path = machine_ / "Program Files\\instremove.exe";
+    WriteFileBytes(setup_.log.removal_program_path, "MZ");
   }
   void TearDown() override { platform::Toolkit().DisableLogging(); }
 
@@ -57,17 +57,18 @@ class RemovalHandoffTest : public ::testing::Test {
   std::string Handoff() {
     std::string temporary = temporary_.path() + "INSTLOG.000";
     WriteFileBytes(temporary, "");
-    setup_.driver.temporary_log_path = temporary;
-    EnableInstallLog(setup_, temporary);
-    WriteLogNote(setup_, "before the hand-off");
+    setup_.log.temporary_log_path = temporary;
+    session::EnableInstallLog(setup_.session, temporary);
+    session::WriteLogNote(setup_.session, "before the hand-off");
     // The log is held open for writing, as during every installation, when it is copied.
     EXPECT_FALSE(platform::UniqueFile(CreateFileA(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                                   nullptr, OPEN_EXISTING, 0, nullptr)));
-    PlaceRemovalLog(setup_);
-    WriteLogNote(setup_, "after the hand-off");
-    DisableInstallLog(setup_);
+    PlaceRemovalLog(setup_.session, setup_.log, setup_.registry,
+                    setup_.setup_info.destination_directory);
+    session::WriteLogNote(setup_.session, "after the hand-off");
+    session::DisableInstallLog(setup_.session);
     EXPECT_FALSE(FileExists(temporary)) << "the temporary log goes";
-    return setup_.driver.temporary_log_path;
+    return setup_.log.temporary_log_path;
   }
 
   testing_support::TempDirectory machine_;
@@ -79,7 +80,7 @@ class RemovalHandoffTest : public ::testing::Test {
 TEST_F(RemovalHandoffTest, PlacesTheLogUnderAFreeNameAndLogsOnThere) {
   std::vector<std::string> placed;
   for (int run = 0; run < 3; ++run) placed.push_back(Handoff());
-  std::string directory = setup_.driver.destination_directory;
+  std::string directory = setup_.setup_info.destination_directory;
   EXPECT_EQ(placed, (std::vector<std::string>{directory + "UNINST.LOG", directory + "UNINST.000",
                                               directory + "UNINST.001"}));
   // The placed log holds the records from before and after the move, in order.
@@ -108,26 +109,27 @@ TEST_F(RemovalHandoffTest, RegistersTheRemovalWithAUniqueDisplayNameUnderAFreeEn
   std::vector<std::string> logs;
   for (int run = 0; run < 3; ++run) logs.push_back(Handoff());
 
-  std::string directory = setup_.driver.destination_directory;
+  std::string directory = setup_.setup_info.destination_directory;
   EXPECT_EQ(ValueOf("UNINST #2", "DisplayName"), "Quillora Rirovoz");
   EXPECT_EQ(ValueOf("UNINST #3", "DisplayName"), "Quillora Rirovoz (" + directory + ")");
   EXPECT_EQ(ValueOf("UNINST #4", "DisplayName"), "Quillora Rirovoz (" + directory + ") #3");
   // The program's path holds a blank and is quoted; the log's is not, and the line ends in
   // the blank after it.
   EXPECT_EQ(ValueOf("UNINST #2", "UninstallString"),
-            "\"" + setup_.driver.removal_program_path + "\" -n " + logs[0] + " ");
+            "\"" + setup_.log.removal_program_path + "\" -n " + logs[0] + " ");
 }
 
 TEST_F(RemovalHandoffTest, ALogThatCannotBeCopiedEndsTheInstallation) {
-  setup_.driver.destination_directory = machine_ / "NO-SUCH-DIRECTORY\\";
-  setup_.driver.removal_program_path.clear();  // nothing to start at the failed exit
+  setup_.setup_info.destination_directory = machine_ / "NO-SUCH-DIRECTORY\\";
+  setup_.log.removal_program_path.clear();  // nothing to start at the failed exit
   testing_support::ScriptedMessageBoxes boxes;
   testing_support::ProgramEndCatcher end;
   std::string temporary = temporary_.path() + "INSTLOG.000";
   WriteFileBytes(temporary, "");
-  setup_.driver.temporary_log_path = temporary;
+  setup_.log.temporary_log_path = temporary;
   try {
-    PlaceRemovalLog(setup_);
+    PlaceRemovalLog(setup_.session, setup_.log, setup_.registry,
+                    setup_.setup_info.destination_directory);
     ADD_FAILURE() << "the installation went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.exit_code, 5u);
@@ -153,10 +155,11 @@ TEST_F(RemovalHandoffTest, AFailedRegistrationLeavesNoEntryAndRollsBackFromThePl
   testing_support::ProgramEndCatcher end;
   std::string temporary = temporary_.path() + "INSTLOG.000";
   WriteFileBytes(temporary, "");
-  setup_.driver.temporary_log_path = temporary;
-  EnableInstallLog(setup_, temporary);
+  setup_.log.temporary_log_path = temporary;
+  session::EnableInstallLog(setup_.session, temporary);
   try {
-    PlaceRemovalLog(setup_);
+    PlaceRemovalLog(setup_.session, setup_.log, setup_.registry,
+                    setup_.setup_info.destination_directory);
     ADD_FAILURE() << "the installation went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.exit_code, 5u);
@@ -168,7 +171,7 @@ TEST_F(RemovalHandoffTest, AFailedRegistrationLeavesNoEntryAndRollsBackFromThePl
             texts.end());
   EXPECT_EQ(ValueOf("UNINST #1", "DisplayName"), "<no key>") << "the half-made entry goes";
   // The removal program rolls back from the log that holds everything, the placed one.
-  std::string placed = setup_.driver.destination_directory + "UNINST.LOG";
+  std::string placed = setup_.setup_info.destination_directory + "UNINST.LOG";
   EXPECT_FALSE(FileExists(temporary));
   ASSERT_EQ(started.size(), 1u);
   EXPECT_NE(started[0].find("-n " + placed + " -e 1 -f"), std::string::npos) << started[0];

@@ -65,15 +65,15 @@ TEST(CentreFormTest, MovesTheWindowUnderABalancedHourglass) {
   ::Setup setup;
   forms::Form form(forms::FormDescription{.name = "frmTest", .width = 6435, .height = 3255});
   form.Load();
-  setup.messages.busy_count = 1;
-  CentreForm(setup, form);
+  setup.session.busy_count = 1;
+  CentreForm(setup.session, form);
   ScreenPlace expected = CentredPlace(forms::ScreenWidthTwips(), forms::ScreenHeightTwips(), 6435, 3255);
   RECT place = WindowRect(form.window());
   EXPECT_EQ(place.left, std::lround(expected.left / kTwipsPerPixel));
   EXPECT_EQ(place.top, std::lround(expected.top / kTwipsPerPixel));
-  EXPECT_EQ(setup.messages.busy_count, 1);
+  EXPECT_EQ(setup.session.busy_count, 1);
   EXPECT_EQ(forms::ScreenMousePointer(), forms::kHourglassPointer);
-  setup.messages.busy_count = 0;
+  setup.session.busy_count = 0;
   forms::SetScreenMousePointer(forms::kDefaultPointer);
 }
 
@@ -116,28 +116,29 @@ class StatusWindowTest : public ::testing::Test {
 };
 
 TEST_F(StatusWindowTest, AOneLineTextIsCentredBesideTheIcon) {
-  ShowStatusMessage(setup_, "Setup is checking for necessary disk space...");
+  ShowStatusMessage(setup_.session, setup_.status_window,
+                    "Setup is checking for necessary disk space...");
   ExpectLaidOut("Setup is checking for necessary disk space...");
   EXPECT_LT(LabelHeight(), 32);
 }
 
 TEST_F(StatusWindowTest, ALongTextWrapsDownwardAndStaysCentred) {
-  ShowStatusMessage(setup_, "Short.");
+  ShowStatusMessage(setup_.session, setup_.status_window, "Short.");
   int one_line = LabelHeight();
   const std::string long_text =
       "Setup is updating your system. The files of the product are registered and the "
       "shortcuts are made; this may take a few minutes.";
-  ShowStatusMessage(setup_, long_text);
+  ShowStatusMessage(setup_.session, setup_.status_window, long_text);
   ExpectLaidOut(long_text);
   EXPECT_GE(LabelHeight(), 3 * one_line);
   EXPECT_GT(LabelHeight(), 32);
 }
 
 TEST_F(StatusWindowTest, HidingUnloadsItAndShowingAgainBuildsItAfresh) {
-  ShowStatusMessage(setup_, "Setup is creating program icons...");
-  HideStatusMessage(setup_);
+  ShowStatusMessage(setup_.session, setup_.status_window, "Setup is creating program icons...");
+  HideStatusMessage(setup_.status_window);
   EXPECT_FALSE(setup_.status_window.loaded());
-  ShowStatusMessage(setup_, "Setup is updating your system...");
+  ShowStatusMessage(setup_.session, setup_.status_window, "Setup is updating your system...");
   ExpectLaidOut("Setup is updating your system...");
 }
 

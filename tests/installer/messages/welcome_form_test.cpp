@@ -11,7 +11,7 @@
 
 #include "installer/driver/setup.h"
 #include "installer/messages/dialogs.h"
-#include "installer/messages/messages.h"
+#include "installer/session/messages.h"
 #include "tests/support/test_support.h"
 
 namespace messages {
@@ -30,9 +30,9 @@ TEST_F(WelcomeFormTest, LaysOutForShortAndLongTitles) {
                                         "Workgroups, Large Networks and Every Branch Office"}) {
     SCOPED_TRACE(title);
     testing_support::SetStartUpTexts(setup_, title);
-    WelcomeForm welcome(setup_);
+    WelcomeForm welcome(setup_.session);
     welcome.Load();
-    EXPECT_EQ(welcome.caption(), setup_.driver.setup_title);
+    EXPECT_EQ(welcome.caption(), setup_.session.setup_title);
     EXPECT_EQ(welcome.control("lblWelcome").text(),
               "Welcome to the " + title + " installation program.");
     EXPECT_EQ(welcome.control("cmdExit").text(), "E&xit Setup");
@@ -113,7 +113,7 @@ TEST_F(WelcomeFormTest, EnterGoesOnAndEveryOtherWayOutAsksFirst) {
     Person person(c.acts);
     bool ended = false;
     try {
-      ShowWelcome(setup);
+      ShowWelcome(setup.session);
     } catch (const testing_support::ProgramEnded& ending) {
       ended = true;
       EXPECT_EQ(ending.exit_code, 3u);
@@ -121,7 +121,7 @@ TEST_F(WelcomeFormTest, EnterGoesOnAndEveryOtherWayOutAsksFirst) {
     EXPECT_EQ(ended, c.ends_with_user_quit);
     int questions = 0;
     for (const testing_support::ShownMessageBox& box : boxes.shown())
-      questions += box.text == LoadMessage(411);
+      questions += box.text == session::LoadMessage(411);
     EXPECT_EQ(questions, c.questions);
   }
 }

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "installer/registration/reg_file.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/path_text.h"
 
 namespace {
 
@@ -65,11 +65,10 @@ void CheckChanges(const RegFileChanges& changes) {
     Require(IsLongHiveName(key.hive), "keys are in a known hive, by its long name");
     Require(!HasEmptyPart(key.path), "key paths have no empty part");
     for (std::size_t j = 0; j < i; ++j)
-      Require(!setupinfo::SameIgnoringCase(changes.keys[j].FullName(), key.FullName()),
-              "each key once");
+      Require(!text::SameIgnoringCase(changes.keys[j].FullName(), key.FullName()), "each key once");
     for (std::size_t v = 0; v < key.values.size(); ++v)
       for (std::size_t w = 0; w < v; ++w)
-        Require(!setupinfo::SameIgnoringCase(key.values[v], key.values[w]), "each value once");
+        Require(!text::SameIgnoringCase(key.values[v], key.values[w]), "each value once");
   }
 }
 

@@ -14,10 +14,10 @@
 
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
+#include "installer/session/install_log.h"
 #include "tests/installer/registry/registry_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -94,7 +94,7 @@ class RegFileMergeTest : public ::testing::Test {
  protected:
   RegFileMergeTest() {
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
-    setup_.driver.removal_program_path.clear();
+    setup_.log.removal_program_path.clear();
   }
 
   // The machine before the merge: the user's key with a value the file changes, one it
@@ -119,7 +119,7 @@ class RegFileMergeTest : public ::testing::Test {
   // The exit code with which merging ended the installation; nothing when it did not.
   std::optional<UINT> MergeUntilTheEnd(const std::string& path) {
     try {
-      MergeRegFile(setup_, path);
+      MergeRegFile(setup_.session, path);
     } catch (const ProgramEnded& ended) {
       return ended.exit_code;
     }
@@ -131,9 +131,9 @@ class RegFileMergeTest : public ::testing::Test {
   void MergeAndStopLogging() {
     MachineBefore();
     ScriptedMessageBoxes boxes;
-    MergeRegFile(setup_, RegistryFile(kRegistryFile));
+    MergeRegFile(setup_.session, RegistryFile(kRegistryFile));
     ASSERT_TRUE(boxes.shown().empty());
-    installlog::DisableInstallLog(setup_);
+    session::DisableInstallLog(setup_.session);
     ASSERT_TRUE(Same(ReadRawValue(HKEY_LOCAL_MACHINE, kProductKey, "Build"), DwordData(0x200)))
         << "the registry editor did not merge the file";
   }
@@ -158,7 +158,7 @@ TEST_F(RegFileMergeTest, EveryKeyAndValueIsLoggedWithWhatWasThereBeforeTheRegist
       });
   ScriptedMessageBoxes boxes;
 
-  MergeRegFile(setup_, path);
+  MergeRegFile(setup_.session, path);
 
   EXPECT_TRUE(boxes.shown().empty());
   ASSERT_EQ(commands.size(), 1u);
@@ -251,7 +251,7 @@ TEST_F(RegFileMergeTest, AFileThatCannotBeReadEndsTheInstallationUnmergedAndUnlo
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.why);
     // The end of the installation in the case before stopped logging.
-    installlog::EnableInstallLog(setup_, log_path_);
+    session::EnableInstallLog(setup_.session, log_path_);
     const std::string path = RegistryFile(c.text);
     std::vector<std::string> commands;
     platform::Replaced<&platform::SetupToolkit::SyncShell> shell(
@@ -261,14 +261,14 @@ TEST_F(RegFileMergeTest, AFileThatCannotBeReadEndsTheInstallationUnmergedAndUnlo
         });
     ScriptedMessageBoxes boxes;
 
-    EXPECT_EQ(MergeUntilTheEnd(path), std::optional<UINT>(driver::kExitFailure));
+    EXPECT_EQ(MergeUntilTheEnd(path), std::optional<UINT>(session::kExitFailure));
 
     ASSERT_FALSE(boxes.shown().empty());
     const testing_support::ShownMessageBox& box = boxes.shown()[0];
     EXPECT_EQ(box.text, "The file '" + path + "' could not be registered because " + c.why +
                             " The setup disks need correcting: please tell the supplier of "
                             "this product.");
-    EXPECT_EQ(box.title, setup_.driver.setup_title);
+    EXPECT_EQ(box.title, setup_.session.setup_title);
     EXPECT_EQ(box.flags & 0xFFF, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_TRUE(commands.empty());
     EXPECT_TRUE(log_.Actions().empty());

@@ -14,7 +14,7 @@ target_compile_definitions(reg_file_test PRIVATE
 # The registry file reader under libFuzzer, for half a minute.
 add_fuzz_test(reg_file_fuzz TEST registration_reg_file_fuzz
               SOURCES reg_file_fuzz.cpp ${CMAKE_SOURCE_DIR}/installer/registration/reg_file.cpp
-                      ${CMAKE_SOURCE_DIR}/installer/setupinfo/path_text.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/text/path_text.cpp
               CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/reg_file_corpus SECONDS 30)
 if(WIN32)
   # A DLL and a program that really register themselves under HKEY_CLASSES_ROOT (and take it

@@ -14,10 +14,10 @@
 
 #include "installer/driver/quit_setup.h"
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
+#include "installer/session/install_log.h"
 #include "tests/installer/registration/fixtures/selfreg_keys.h"
 #include "tests/installer/registry/registry_test_support.h"
 #include "tests/support/test_support.h"
@@ -42,7 +42,7 @@ class RecordedToolkit {
   RecordedToolkit()
       : dll_([this](const std::string& path) {
           calls.push_back("DLLSelfRegister " + path);
-          within_action.push_back(installlog::IsWithinLogAction());
+          within_action.push_back(session::IsWithinLogAction());
           long result = 0;
           if (!dll_results.empty()) {
             result = dll_results.front();
@@ -73,14 +73,14 @@ class RegistrationTest : public ::testing::Test {
  protected:
   RegistrationTest() {
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
-    setup_.driver.removal_program_path.clear();
+    setup_.log.removal_program_path.clear();
   }
 
   void List(const std::string& file, const std::string& kind) {
     RegistrationEntry entry;
     entry.file = file;
     entry.register_kind = kind;
-    AddDeferredRegistration(setup_, entry);
+    AddDeferredRegistration(setup_.registration, entry);
   }
   // A file that exists, for registry files, which are looked for before they are merged.
   std::string ExistingFile(const std::string& name) {
@@ -91,7 +91,7 @@ class RegistrationTest : public ::testing::Test {
   // The exit code with which registering ended the installation; nothing when it did not.
   std::optional<UINT> RegisterUntilTheEnd() {
     try {
-      RegisterDeferredFiles(setup_);
+      RegisterDeferredFiles(setup_.session, setup_.registration);
     } catch (const ProgramEnded& ended) {
       return ended.exit_code;
     }
@@ -131,7 +131,7 @@ TEST_F(RegistrationTest, RegistersInCopyOrderWithKindsMixedThenEmptiesTheList) {
   RecordedToolkit toolkit;
   ScriptedMessageBoxes boxes;
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
 
   std::string short_reg_file(MAX_PATH, '\0');
   short_reg_file.resize(
@@ -153,7 +153,7 @@ TEST_F(RegistrationTest, RegistersInCopyOrderWithKindsMixedThenEmptiesTheList) {
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(setup_.registration.deferred.empty());
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
   EXPECT_EQ(toolkit.calls.size(), 4u);
   EXPECT_EQ(log_.Actions().size(), 4u);
 }
@@ -184,7 +184,7 @@ TEST_F(RegistrationTest, ExecutablesAloneRegisterThemselvesQuotedWhenTheirPathNe
   }
   RecordedToolkit toolkit;
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
 
   EXPECT_EQ(toolkit.calls, expected_calls);
   EXPECT_EQ(log_.Actions(), expected_actions);
@@ -198,7 +198,7 @@ TEST_F(RegistrationTest, AnExecutableThatCannotBeStartedAbortsItsAction) {
   toolkit.shell_result = kNotStarted;
   ScriptedMessageBoxes boxes;
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
 
   EXPECT_EQ(log_.Actions(), (std::vector<std::string>{
                                 Action("ExeSelfRegister", exe, "aborted"),
@@ -229,7 +229,7 @@ TEST_F(RegistrationTest, EveryFailedDllRegistrationIsLoggedAndOfferedWithAbortRe
   }
   ScriptedMessageBoxes boxes({}, IDIGNORE);
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
 
   ASSERT_EQ(boxes.shown().size(), cases.size());
   std::vector<std::string> errors = LoggedErrors();
@@ -259,7 +259,7 @@ TEST_F(RegistrationTest, RetryRegistersAgainWithinTheSameOpenAction) {
   toolkit.dll_results = {5, 4};
   ScriptedMessageBoxes boxes({IDRETRY, IDRETRY});
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
 
   EXPECT_EQ(toolkit.calls, std::vector<std::string>(3, "DLLSelfRegister " + dll));
   EXPECT_EQ(toolkit.within_action, std::vector<bool>(3, true));
@@ -283,7 +283,7 @@ TEST_F(RegistrationTest, AbortAsksToLeaveAndOffersTheFailureAgainWhenTheUserStay
   // First DLL: Abort, No to leaving, Ignore. Second: Abort, Yes to leaving.
   ScriptedMessageBoxes boxes({IDABORT, IDNO, IDIGNORE, IDABORT, IDYES});
 
-  EXPECT_EQ(RegisterUntilTheEnd(), std::optional<UINT>(driver::kExitAbort));
+  EXPECT_EQ(RegisterUntilTheEnd(), std::optional<UINT>(session::kExitAbort));
 
   ASSERT_GE(boxes.shown().size(), 5u);
   const std::string failure = "An error occurred while registering the file '";
@@ -308,7 +308,7 @@ TEST_F(RegistrationTest, AMissingRegistryFileEndsTheInstallation) {
   RecordedToolkit toolkit;
   ScriptedMessageBoxes boxes;
 
-  EXPECT_EQ(RegisterUntilTheEnd(), std::optional<UINT>(driver::kExitFailure));
+  EXPECT_EQ(RegisterUntilTheEnd(), std::optional<UINT>(session::kExitFailure));
 
   ASSERT_FALSE(boxes.shown().empty());
   const testing_support::ShownMessageBox& box = boxes.shown()[0];
@@ -375,7 +375,7 @@ TEST_F(RealRegistrationTest, ServerProgramAndRegistryFileWriteTheirKeys) {
   List(dll, reg_file);
   ScriptedMessageBoxes boxes;
 
-  RegisterDeferredFiles(setup_);
+  RegisterDeferredFiles(setup_.session, setup_.registration);
 
   EXPECT_TRUE(boxes.shown().empty());
   const std::string merged_key = "HKEY_CURRENT_USER\\Software\\InstallerTest\\Merged";

@@ -23,9 +23,9 @@ class RemoteServerInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
-    setup_.driver.removal_program_path.clear();
-    setup_.driver.setup_info_path = scratch_ / "SETUP.LST";
-    testing_support::WriteFileBytes(setup_.driver.setup_info_path,
+    setup_.log.removal_program_path.clear();
+    setup_.setup_info.setup_info_path = scratch_ / "SETUP.LST";
+    testing_support::WriteFileBytes(setup_.setup_info.setup_info_path,
                                     "[Setup]\r\nTitle=Quillora Rirovoz\r\n"
                                     "[Full]\r\n"
                                     "File1=1,,TARN.VBR,TARN.VBR,$(AppPath),$(REMOTE),,1/1/97,10\r\n"
@@ -52,12 +52,12 @@ class RemoteServerInfoTest : public ::testing::Test {
 TEST_F(RemoteServerInfoTest, FillsTheEntryFromAWellFormedValue) {
   ScriptedMessageBoxes boxes;
   RegistrationEntry entry = ListedEntry();
-  ASSERT_TRUE(ReadRemoteServerInfo(setup_, "Full", 1, entry));
+  ASSERT_TRUE(ReadRemoteServerInfo(setup_.session, setup_.setup_info, "Full", 1, entry));
   EXPECT_EQ(entry.network_address, "");
   EXPECT_EQ(entry.network_protocol, "");
   EXPECT_EQ(entry.authentication_level, 2);
 
-  ASSERT_TRUE(ReadRemoteServerInfo(setup_, "full", 2, entry));
+  ASSERT_TRUE(ReadRemoteServerInfo(setup_.session, setup_.setup_info, "full", 2, entry));
   EXPECT_EQ(entry.network_address, "tarn, ridge");
   EXPECT_EQ(entry.network_protocol, "ncacn_ip_tcp");
   EXPECT_EQ(entry.authentication_level, 0);
@@ -69,9 +69,9 @@ TEST_F(RemoteServerInfoTest, FillsTheEntryFromAWellFormedValue) {
 TEST_F(RemoteServerInfoTest, AMissingOrEmptyKeyIsFalseWithoutAMessage) {
   ScriptedMessageBoxes boxes;
   RegistrationEntry entry = ListedEntry();
-  EXPECT_FALSE(ReadRemoteServerInfo(setup_, "Full", 3, entry));
-  EXPECT_FALSE(ReadRemoteServerInfo(setup_, "Full", 9, entry));
-  EXPECT_FALSE(ReadRemoteServerInfo(setup_, "Files", 1, entry));
+  EXPECT_FALSE(ReadRemoteServerInfo(setup_.session, setup_.setup_info, "Full", 3, entry));
+  EXPECT_FALSE(ReadRemoteServerInfo(setup_.session, setup_.setup_info, "Full", 9, entry));
+  EXPECT_FALSE(ReadRemoteServerInfo(setup_.session, setup_.setup_info, "Files", 1, entry));
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -83,13 +83,13 @@ TEST_F(RemoteServerInfoTest, AMalformedValueShowsTheInvalidLineAndEndsTheInstall
     RegistrationEntry entry = ListedEntry();
     std::optional<UINT> exit_code;
     try {
-      ReadRemoteServerInfo(setup_, "Full", number, entry);
+      ReadRemoteServerInfo(setup_.session, setup_.setup_info, "Full", number, entry);
     } catch (const ProgramEnded& ended) {
       exit_code = ended.exit_code;
     }
-    EXPECT_EQ(exit_code, std::optional<UINT>(driver::kExitFailure));
+    EXPECT_EQ(exit_code, std::optional<UINT>(session::kExitFailure));
     ASSERT_FALSE(boxes.shown().empty());
-    EXPECT_EQ(boxes.shown()[0].text, setup_.driver.setup_info_path +
+    EXPECT_EQ(boxes.shown()[0].text, setup_.setup_info.setup_info_path +
                                          "\n\nInvalid line in setup information file!\n\n"
                                          "Section:  Full\n" +
                                          value);

@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/session/install_log.h"
 #include "tests/installer/registry/registry_test_support.h"
 #include "tests/support/test_support.h"
 
 namespace registry {
 namespace {
 
-using installlog::ActionData;
 using registry_testing::DwordData;
 using registry_testing::KeyExists;
 using registry_testing::KeyHandleTracker;
@@ -31,6 +30,7 @@ using registry_testing::ReadRawValue;
 using registry_testing::StringData;
 using registry_testing::TestInstallLog;
 using registry_testing::WriteRawValue;
+using session::ActionData;
 
 constexpr char kSetupTitle[] = "Quillora Rirovoz Setup";
 constexpr char kUpdateFailed[] =
@@ -58,10 +58,10 @@ std::string Described(const std::string& key, const std::string& data, const cha
 }
 
 void PrepareSetup(::Setup& setup) {
-  setup.driver.setup_title = kSetupTitle;
-  setup.driver.removal_program_path.clear();
-  setup.messages.line_feed = "\n";
-  setup.messages.two_line_feeds = "\n\n";
+  setup.session.setup_title = kSetupTitle;
+  setup.log.removal_program_path.clear();
+  setup.session.line_feed = "\n";
+  setup.session.two_line_feeds = "\n\n";
 }
 
 class RegistryTest : public ::testing::Test {
@@ -74,7 +74,7 @@ class RegistryTest : public ::testing::Test {
   // The test key, opened through the layer.
   RegistryKey OpenTestKey() {
     RegistryKey key;
-    EXPECT_TRUE(OpenRegistryKey(setup_, HKEY_CURRENT_USER, test_path_, key));
+    EXPECT_TRUE(OpenRegistryKey(setup_.registry, HKEY_CURRENT_USER, test_path_, key));
     return key;
   }
   std::string TestKeyName() const { return "HKEY_CURRENT_USER\\" + test_path_; }
@@ -90,28 +90,28 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, KeysAreNamedFromTheHiveDown) {
   EXPECT_EQ(HandleValue(HKEY_CLASSES_ROOT), kClassesRoot);
   EXPECT_EQ(HandleValue(HKEY_LOCAL_MACHINE), kLocalMachine);
-  EXPECT_EQ(RegistryKeyName(setup_, HKEY_CLASSES_ROOT), "HKEY_CLASSES_ROOT");
-  EXPECT_EQ(RegistryKeyName(setup_, HKEY_CURRENT_USER), "HKEY_CURRENT_USER");
-  EXPECT_EQ(RegistryKeyName(setup_, HKEY_LOCAL_MACHINE), "HKEY_LOCAL_MACHINE");
-  EXPECT_EQ(RegistryKeyName(setup_, HKEY_USERS), "HKEY_USERS");
+  EXPECT_EQ(RegistryKeyName(setup_.registry, HKEY_CLASSES_ROOT), "HKEY_CLASSES_ROOT");
+  EXPECT_EQ(RegistryKeyName(setup_.registry, HKEY_CURRENT_USER), "HKEY_CURRENT_USER");
+  EXPECT_EQ(RegistryKeyName(setup_.registry, HKEY_LOCAL_MACHINE), "HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(RegistryKeyName(setup_.registry, HKEY_USERS), "HKEY_USERS");
 
   MakeRawKey(HKEY_CURRENT_USER, test_path_ + "\\Inner\\Deepest");
   RegistryKey key = OpenTestKey();
-  EXPECT_EQ(RegistryKeyName(setup_, key.get()), TestKeyName());
+  EXPECT_EQ(RegistryKeyName(setup_.registry, key.get()), TestKeyName());
   RegistryKey inner;
-  ASSERT_TRUE(OpenRegistryKey(setup_, key.get(), "Inner\\Deepest", inner));
-  EXPECT_EQ(RegistryKeyName(setup_, inner.get()), TestKeyName() + "\\Inner\\Deepest");
+  ASSERT_TRUE(OpenRegistryKey(setup_.registry, key.get(), "Inner\\Deepest", inner));
+  EXPECT_EQ(RegistryKeyName(setup_.registry, inner.get()), TestKeyName() + "\\Inner\\Deepest");
 
   HKEY raw = nullptr;
   ASSERT_EQ(::RegOpenKeyA(HKEY_CURRENT_USER, test_path_.c_str(), &raw), ERROR_SUCCESS);
-  EXPECT_EQ(RegistryKeyName(setup_, raw), "");
+  EXPECT_EQ(RegistryKeyName(setup_.registry, raw), "");
   ::RegCloseKey(raw);
 
   RegistryKey missing;
-  EXPECT_FALSE(OpenRegistryKey(setup_, key.get(), "Missing", missing));
+  EXPECT_FALSE(OpenRegistryKey(setup_.registry, key.get(), "Missing", missing));
   EXPECT_FALSE(missing);
   // An empty path would hand back the parent's own handle.
-  EXPECT_FALSE(OpenRegistryKey(setup_, key.get(), "", missing));
+  EXPECT_FALSE(OpenRegistryKey(setup_.registry, key.get(), "", missing));
   EXPECT_FALSE(missing);
 
   EXPECT_TRUE(log_.Actions().empty()) << "opening keys logs nothing";
@@ -121,20 +121,22 @@ TEST_F(RegistryTest, ACreatedSubkeyIsLoggedBelowTheKeyThatWasThere) {
   // With and without the leading backslash the same key is made and logged alike.
   for (const char* subkey : {"Tool\\Settings", "\\Tool\\Settings"}) {
     RegistryKey created;
-    ASSERT_TRUE(CreateRegistryKey(setup_, HKEY_CURRENT_USER, test_path_, subkey, created));
+    ASSERT_TRUE(CreateRegistryKey(setup_.session, setup_.registry, HKEY_CURRENT_USER, test_path_,
+                                  subkey, created));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, test_path_ + "\\Tool\\Settings"));
-    EXPECT_EQ(RegistryKeyName(setup_, created.get()), TestKeyName() + "\\Tool\\Settings");
+    EXPECT_EQ(RegistryKeyName(setup_.registry, created.get()), TestKeyName() + "\\Tool\\Settings");
   }
   std::string logged =
-      Described(installlog::kRegKey, ActionData(TestKeyName(), "Tool\\Settings"), "committed");
+      Described(session::kRegKey, ActionData(TestKeyName(), "Tool\\Settings"), "committed");
   EXPECT_EQ(log_.Actions(), (std::vector<std::string>{logged, logged}));
 }
 
 TEST_F(RegistryTest, AKeyWithoutSubkeyIsNotLoggedAndAnEmptyKeyIsNotCreated) {
   RegistryKey created;
-  ASSERT_TRUE(CreateRegistryKey(setup_, HKEY_CURRENT_USER, test_path_ + "\\Plain", "", created));
+  ASSERT_TRUE(CreateRegistryKey(setup_.session, setup_.registry, HKEY_CURRENT_USER,
+                                test_path_ + "\\Plain", "", created));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, test_path_ + "\\Plain"));
-  EXPECT_EQ(RegistryKeyName(setup_, created.get()), TestKeyName() + "\\Plain");
+  EXPECT_EQ(RegistryKeyName(setup_.registry, created.get()), TestKeyName() + "\\Plain");
 
   int creations = 0;
   platform::Replaced<&platform::WindowsServices::RegCreateKeyA> counting(
@@ -143,7 +145,7 @@ TEST_F(RegistryTest, AKeyWithoutSubkeyIsNotLoggedAndAnEmptyKeyIsNotCreated) {
         return ::RegCreateKeyA(parent, path, result);
       });
   RegistryKey none;
-  EXPECT_FALSE(CreateRegistryKey(setup_, created.get(), "", "Sub", none));
+  EXPECT_FALSE(CreateRegistryKey(setup_.session, setup_.registry, created.get(), "", "Sub", none));
   EXPECT_FALSE(none);
   EXPECT_EQ(creations, 0);
   EXPECT_TRUE(log_.Actions().empty());
@@ -153,12 +155,13 @@ TEST_F(RegistryTest, AKeyBelowAHandleWithoutANameIsLoggedFromABackslash) {
   HKEY raw = nullptr;
   ASSERT_EQ(::RegOpenKeyA(HKEY_CURRENT_USER, test_path_.c_str(), &raw), ERROR_SUCCESS);
   RegistryKey created;
-  bool made = CreateRegistryKey(setup_, raw, "Child", "Sub", created);
+  bool made = CreateRegistryKey(setup_.session, setup_.registry, raw, "Child", "Sub", created);
   ::RegCloseKey(raw);
   ASSERT_TRUE(made);
-  EXPECT_EQ(RegistryKeyName(setup_, created.get()), "\\Child\\Sub");
-  EXPECT_EQ(log_.Actions(), (std::vector<std::string>{Described(
-                                installlog::kRegKey, "\"\\Child\", \"Sub\"", "committed")}));
+  EXPECT_EQ(RegistryKeyName(setup_.registry, created.get()), "\\Child\\Sub");
+  EXPECT_EQ(
+      log_.Actions(),
+      (std::vector<std::string>{Described(session::kRegKey, "\"\\Child\", \"Sub\"", "committed")}));
 }
 
 TEST_F(RegistryTest, AFailedCreationIsShownAndItsActionAborted) {
@@ -166,12 +169,13 @@ TEST_F(RegistryTest, AFailedCreationIsShownAndItsActionAborted) {
       [](HKEY, LPCSTR, PHKEY) -> LONG { return ERROR_ACCESS_DENIED; });
   testing_support::ScriptedMessageBoxes boxes;
   RegistryKey created;
-  EXPECT_FALSE(CreateRegistryKey(setup_, HKEY_CURRENT_USER, test_path_, "Denied", created));
+  EXPECT_FALSE(CreateRegistryKey(setup_.session, setup_.registry, HKEY_CURRENT_USER, test_path_,
+                                 "Denied", created));
   EXPECT_FALSE(created);
   ExpectUpdateFailureBoxes(boxes, 1);
   EXPECT_EQ(log_.Actions(),
             (std::vector<std::string>{
-                Described(installlog::kRegKey, ActionData(TestKeyName(), "Denied"), "aborted")}));
+                Described(session::kRegKey, ActionData(TestKeyName(), "Denied"), "aborted")}));
   // The box and the user's answer are in the log, within the action they interrupted.
   platform::InstallLogContents contents = log_.Contents();
   auto error = std::find_if(contents.records.begin(), contents.records.end(), [](const auto& r) {
@@ -183,9 +187,9 @@ TEST_F(RegistryTest, AFailedCreationIsShownAndItsActionAborted) {
 
 TEST_F(RegistryTest, ValuesAreWrittenWithTheirTypesAndLogged) {
   RegistryKey key = OpenTestKey();
-  ASSERT_TRUE(SetRegistryString(setup_, key.get(), "Name", "Quillora"));
-  ASSERT_TRUE(SetRegistryString(setup_, key.get(), "", "Default text"));
-  ASSERT_TRUE(SetRegistryNumber(setup_, key.get(), "Count", -5));
+  ASSERT_TRUE(SetRegistryString(setup_.session, setup_.registry, key.get(), "Name", "Quillora"));
+  ASSERT_TRUE(SetRegistryString(setup_.session, setup_.registry, key.get(), "", "Default text"));
+  ASSERT_TRUE(SetRegistryNumber(setup_.session, setup_.registry, key.get(), "Count", -5));
 
   auto name = ReadRawValue(HKEY_CURRENT_USER, test_path_, "Name");
   ASSERT_TRUE(name);
@@ -201,21 +205,23 @@ TEST_F(RegistryTest, ValuesAreWrittenWithTheirTypesAndLogged) {
 
   EXPECT_EQ(log_.Actions(),
             (std::vector<std::string>{
-                Described(installlog::kRegValue, ActionData(TestKeyName(), "Name"), "committed"),
-                Described(installlog::kRegValue, ActionData(TestKeyName(), ""), "committed"),
-                Described(installlog::kRegValue, ActionData(TestKeyName(), "Count"), "committed"),
+                Described(session::kRegValue, ActionData(TestKeyName(), "Name"), "committed"),
+                Described(session::kRegValue, ActionData(TestKeyName(), ""), "committed"),
+                Described(session::kRegValue, ActionData(TestKeyName(), "Count"), "committed"),
             }));
 }
 
 TEST_F(RegistryTest, UnloggedWritesAndWritesWithoutAKey) {
   RegistryKey key = OpenTestKey();
-  ASSERT_TRUE(SetRegistryString(setup_, key.get(), "Quiet", "text", false));
-  ASSERT_TRUE(SetRegistryNumber(setup_, key.get(), "QuietCount", 3, false));
+  ASSERT_TRUE(
+      SetRegistryString(setup_.session, setup_.registry, key.get(), "Quiet", "text", false));
+  ASSERT_TRUE(
+      SetRegistryNumber(setup_.session, setup_.registry, key.get(), "QuietCount", 3, false));
   EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, test_path_, "Quiet"));
   EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, test_path_, "QuietCount"));
 
   testing_support::ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SetRegistryString(setup_, nullptr, "Name", "text"));
+  EXPECT_FALSE(SetRegistryString(setup_.session, setup_.registry, nullptr, "Name", "text"));
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(log_.Actions().empty());
 }
@@ -225,14 +231,14 @@ TEST_F(RegistryTest, AFailedWriteIsShownAndItsActionAborted) {
   platform::Replaced<&platform::WindowsServices::RegSetValueExA> denied(
       [](HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD) -> LONG { return ERROR_ACCESS_DENIED; });
   testing_support::ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SetRegistryString(setup_, key.get(), "Name", "text"));
-  EXPECT_FALSE(SetRegistryNumber(setup_, key.get(), "Count", 1));
+  EXPECT_FALSE(SetRegistryString(setup_.session, setup_.registry, key.get(), "Name", "text"));
+  EXPECT_FALSE(SetRegistryNumber(setup_.session, setup_.registry, key.get(), "Count", 1));
   ExpectUpdateFailureBoxes(boxes, 2);
   EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, test_path_, "Name"));
   EXPECT_EQ(log_.Actions(),
             (std::vector<std::string>{
-                Described(installlog::kRegValue, ActionData(TestKeyName(), "Name"), "aborted"),
-                Described(installlog::kRegValue, ActionData(TestKeyName(), "Count"), "aborted"),
+                Described(session::kRegValue, ActionData(TestKeyName(), "Name"), "aborted"),
+                Described(session::kRegValue, ActionData(TestKeyName(), "Count"), "aborted"),
             }));
 }
 
@@ -327,7 +333,7 @@ TEST_F(RegistryTest, EveryKeyIsClosedOnceThroughTheServices) {
   {
     RegistryKey key = OpenTestKey();
     RegistryKey created;
-    ASSERT_TRUE(CreateRegistryKey(setup_, key.get(), "Made", "", created));
+    ASSERT_TRUE(CreateRegistryKey(setup_.session, setup_.registry, key.get(), "Made", "", created));
     EXPECT_TRUE(CloseRegistryKey(created));
     EXPECT_FALSE(created);
     EXPECT_FALSE(CloseRegistryKey(created)) << "a key that is not open";
@@ -369,7 +375,7 @@ class AppPathTest : public ::testing::Test {
       TestInstallLog log(setup, temp / "install.log");
       testing_support::ScriptedMessageBoxes boxes;
       KeyHandleTracker tracker;
-      RegisterAppPath(setup, exe_, directory, search_path);
+      RegisterAppPath(setup.session, setup.registry, exe_, directory, search_path);
       outcome.boxes = boxes.shown();
       outcome.still_open = tracker.StillOpen();
       outcome.actions = log.Actions();
@@ -384,7 +390,7 @@ class AppPathTest : public ::testing::Test {
   std::string key_path_ = std::string(kCurrentVersionKey) + "\\App Paths\\" + exe_;
   std::string key_name_ = "HKEY_LOCAL_MACHINE\\" + key_path_;
   std::string created_ = Described(
-      installlog::kRegKey,
+      session::kRegKey,
       ActionData("HKEY_LOCAL_MACHINE\\" + std::string(kCurrentVersionKey), "App Paths\\" + exe_),
       "committed");
 };
@@ -399,8 +405,8 @@ TEST_F(AppPathTest, RecordsTheExecutableAndItsSearchPath) {
   EXPECT_EQ(outcome.actions,
             (std::vector<std::string>{
                 created_,
-                Described(installlog::kRegValue, ActionData(key_name_, ""), "committed"),
-                Described(installlog::kRegValue, ActionData(key_name_, "Path"), "committed"),
+                Described(session::kRegValue, ActionData(key_name_, ""), "committed"),
+                Described(session::kRegValue, ActionData(key_name_, "Path"), "committed"),
             }));
   EXPECT_TRUE(outcome.still_open.empty());
 }
@@ -433,19 +439,19 @@ TEST_F(AppPathTest, AFailingStepIsShownTwiceAndTheKeyStillClosed) {
       {"the key",
        true,
        0,
-       {Described(installlog::kRegKey,
+       {Described(session::kRegKey,
                   ActionData("HKEY_LOCAL_MACHINE\\" + std::string(kCurrentVersionKey),
                              "App Paths\\" + exe_),
                   "aborted")}},
       {"the default value",
        false,
        1,
-       {created_, Described(installlog::kRegValue, ActionData(key_name_, ""), "aborted")}},
+       {created_, Described(session::kRegValue, ActionData(key_name_, ""), "aborted")}},
       {"the search path",
        false,
        2,
-       {created_, Described(installlog::kRegValue, ActionData(key_name_, ""), "committed"),
-        Described(installlog::kRegValue, ActionData(key_name_, "Path"), "aborted")}},
+       {created_, Described(session::kRegValue, ActionData(key_name_, ""), "committed"),
+        Described(session::kRegValue, ActionData(key_name_, "Path"), "aborted")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

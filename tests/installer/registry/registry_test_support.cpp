@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "installer/driver/setup.h"
-#include "installer/installlog/install_log.h"
+#include "installer/session/install_log.h"
 #include "tests/support/test_support.h"
 
 namespace registry_testing {
@@ -177,10 +177,10 @@ ValueRestorer::~ValueRestorer() {
 }
 
 TestInstallLog::TestInstallLog(Setup& setup, const std::string& path) : setup_(setup), path_(path) {
-  installlog::EnableInstallLog(setup_, path_);
+  session::EnableInstallLog(setup_.session, path_);
 }
 
-TestInstallLog::~TestInstallLog() { installlog::DisableInstallLog(setup_); }
+TestInstallLog::~TestInstallLog() { session::DisableInstallLog(setup_.session); }
 
 platform::InstallLogContents TestInstallLog::Contents() const {
   return platform::ParseInstallLog(testing_support::ReadFileBytes(path_));

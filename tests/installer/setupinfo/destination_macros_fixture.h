@@ -23,13 +23,13 @@ inline constexpr char kUpdateFailed[] =
 class DestinationMacrosTest : public ::testing::Test {
  protected:
   DestinationMacrosTest() {
-    setup_.driver.windows_directory = "C:\\WINNT\\";
-    setup_.driver.system_directory = "C:\\WINNT\\SYSTEM32\\";
-    setup_.driver.destination_directory = "C:\\Quillora\\";
-    setup_.driver.setup_title = "Quillora Rirovoz Setup";
-    setup_.driver.removal_program_path.clear();
-    setup_.messages.line_feed = "\n";
-    setup_.messages.two_line_feeds = "\n\n";
+    setup_.setup_info.windows_directory = "C:\\WINNT\\";
+    setup_.setup_info.system_directory = "C:\\WINNT\\SYSTEM32\\";
+    setup_.setup_info.destination_directory = "C:\\Quillora\\";
+    setup_.session.setup_title = "Quillora Rirovoz Setup";
+    setup_.log.removal_program_path.clear();
+    setup_.session.line_feed = "\n";
+    setup_.session.two_line_feeds = "\n\n";
   }
 
   void SetCommonFilesDirectory(const std::string& directory) {

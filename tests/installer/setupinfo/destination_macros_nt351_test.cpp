@@ -16,9 +16,12 @@ TEST_F(DestinationMacrosTest, CommonFilesAreTheWindowsAndSystemDirectories) {
         ++opened;
         return ::RegOpenKeyA(parent, path, result);
       });
-  EXPECT_EQ(CommonFilesDirectory(setup_), "");
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(CommonFiles)"), "C:\\WINNT\\");
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(CommonFilesSys)Sub\\"),
+  EXPECT_EQ(CommonFilesDirectory(setup_.registry), "");
+  EXPECT_EQ(
+      ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, "$(CommonFiles)"),
+      "C:\\WINNT\\");
+  EXPECT_EQ(ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry,
+                                    "$(CommonFilesSys)Sub\\"),
             "C:\\WINNT\\SYSTEM32\\Sub\\");
   EXPECT_EQ(opened, 0);
 }
@@ -26,7 +29,9 @@ TEST_F(DestinationMacrosTest, CommonFilesAreTheWindowsAndSystemDirectories) {
 TEST_F(DestinationMacrosTest, TheDataAccessDirectoryIsUnderTheWindowsDirectory) {
   RemoveDataAccessKey();
   SetCommonFilesDirectory("D:\\Shared Files");
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(MSDAOPath)"), "C:\\WINNT\\MSAPPS\\DAO\\");
+  EXPECT_EQ(
+      ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, "$(MSDAOPath)"),
+      "C:\\WINNT\\MSAPPS\\DAO\\");
   EXPECT_EQ(DataAccessLibrary(), std::string("C:\\WINNT\\MSAPPS\\DAO\\DAO3032.DLL") + '\0');
   EXPECT_TRUE(log_.Actions().empty());
 }

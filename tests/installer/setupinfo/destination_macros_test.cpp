@@ -39,7 +39,9 @@ TEST_F(DestinationMacrosTest, EveryMacroAndTextOnThisMachine) {
            {"C:\\Fixed\\", "C:\\Fixed\\"},
            {"\\\\server\\share\\", "\\\\server\\share\\"},
        })
-    EXPECT_EQ(ResolveDestinationMacro(setup_, c.text), c.directory) << c.text;
+    EXPECT_EQ(ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, c.text),
+              c.directory)
+        << c.text;
   EXPECT_EQ(DataAccessLibrary(), std::string("E:\\Data Access\\DAO3032.DLL") + '\0')
       << "a data-access path that is there stays as it was";
   EXPECT_TRUE(tracker.StillOpen().empty());
@@ -47,16 +49,24 @@ TEST_F(DestinationMacrosTest, EveryMacroAndTextOnThisMachine) {
 }
 
 TEST_F(DestinationMacrosTest, TheApplicationPathWithoutADestinationIsAQuestionMark) {
-  setup_.driver.destination_directory.clear();
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(AppPath)"), "?\\");
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(AppPath)\\Help\\"), "?\\Help\\");
+  setup_.setup_info.destination_directory.clear();
+  EXPECT_EQ(
+      ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, "$(AppPath)"),
+      "?\\");
+  EXPECT_EQ(ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry,
+                                    "$(AppPath)\\Help\\"),
+            "?\\Help\\");
 }
 
 TEST_F(DestinationMacrosTest, CommonFilesFallBackWhenTheRegistryNamesNone) {
   RemoveCommonFilesDirectory();
-  EXPECT_EQ(CommonFilesDirectory(setup_), "");
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(CommonFiles)"), "C:\\WINNT\\");
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(CommonFilesSys)"), "C:\\WINNT\\SYSTEM32\\");
+  EXPECT_EQ(CommonFilesDirectory(setup_.registry), "");
+  EXPECT_EQ(
+      ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, "$(CommonFiles)"),
+      "C:\\WINNT\\");
+  EXPECT_EQ(ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry,
+                                    "$(CommonFilesSys)"),
+            "C:\\WINNT\\SYSTEM32\\");
 }
 
 TEST_F(DestinationMacrosTest, TheFirstFixedDiskInDriveOrder) {
@@ -83,7 +93,9 @@ TEST_F(DestinationMacrosTest, TheFirstFixedDiskInDriveOrder) {
       return found == c.drives.end() ? UINT{DRIVE_NO_ROOT_DIR} : found->second;
     });
     EXPECT_EQ(FirstFixedDiskRoot(), c.root);
-    EXPECT_EQ(ResolveDestinationMacro(setup_, "$(ProgramFiles)"), c.root);
+    EXPECT_EQ(ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry,
+                                      "$(ProgramFiles)"),
+              c.root);
   }
 }
 
@@ -92,10 +104,14 @@ TEST_F(DestinationMacrosTest, TheDataAccessDirectoryIsChosenOnceAndRecordedUnlog
   SetCommonFilesDirectory("D:\\Shared Files");
   KeyHandleTracker tracker;
   const std::string chosen = "D:\\Shared Files\\Microsoft Shared\\DAO\\";
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(MSDAOPath)"), chosen);
+  EXPECT_EQ(
+      ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, "$(MSDAOPath)"),
+      chosen);
   EXPECT_EQ(DataAccessLibrary(), chosen + "DAO3032.DLL" + '\0');
   // The second time the key is there and gives the same directory.
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(MSDAOPath)\\Help\\"), chosen + "Help\\");
+  EXPECT_EQ(ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry,
+                                    "$(MSDAOPath)\\Help\\"),
+            chosen + "Help\\");
   EXPECT_EQ(DataAccessLibrary(), chosen + "DAO3032.DLL" + '\0');
   EXPECT_TRUE(log_.Actions().empty());
   EXPECT_TRUE(tracker.StillOpen().empty());
@@ -104,7 +120,8 @@ TEST_F(DestinationMacrosTest, TheDataAccessDirectoryIsChosenOnceAndRecordedUnlog
 TEST_F(DestinationMacrosTest, WithoutCommonFilesTheDataAccessDirectoryIsUnderWindows) {
   RemoveDataAccessKey();
   RemoveCommonFilesDirectory();
-  EXPECT_EQ(DataAccessDirectory(setup_), "C:\\WINNT\\Microsoft Shared\\DAO\\");
+  EXPECT_EQ(DataAccessDirectory(setup_.session, setup_.setup_info, setup_.registry),
+            "C:\\WINNT\\Microsoft Shared\\DAO\\");
 }
 
 TEST_F(DestinationMacrosTest, AFailedRecordIsShownAndTheDirectoryStands) {
@@ -113,8 +130,9 @@ TEST_F(DestinationMacrosTest, AFailedRecordIsShownAndTheDirectoryStands) {
   platform::Replaced<&platform::WindowsServices::RegCreateKeyA> denied(
       [](HKEY, LPCSTR, PHKEY) -> LONG { return ERROR_ACCESS_DENIED; });
   testing_support::ScriptedMessageBoxes boxes;
-  EXPECT_EQ(ResolveDestinationMacro(setup_, "$(MSDAOPath)"),
-            "D:\\Shared Files\\Microsoft Shared\\DAO\\");
+  EXPECT_EQ(
+      ResolveDestinationMacro(setup_.session, setup_.setup_info, setup_.registry, "$(MSDAOPath)"),
+      "D:\\Shared Files\\Microsoft Shared\\DAO\\");
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, kUpdateFailed);
   EXPECT_EQ(boxes.shown()[0].flags & 0xFFF, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));

@@ -11,7 +11,8 @@
 
 #include "installer/platform/setup_error.h"
 #include "installer/setupinfo/file_line.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/number_text.h"
+#include "installer/text/path_text.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::string Validate(const std::string& text) {
       return "";
   if (text.find('\\', 2) == std::string::npos) return "";
   std::string path = text;
-  AddPathSeparator(path);
+  text::AddPathSeparator(path);
   return path;
 }
 
@@ -60,7 +61,7 @@ void CheckFieldReader(const std::string& line) {
 }
 
 void CheckDateReading(const std::string& line) {
-  Require(NumericValue(line) == NumericValue(line), "numbers are never NaN", line);
+  Require(text::NumericValue(line) == text::NumericValue(line), "numbers are never NaN", line);
   bool is_date = IsDateText(line);
   try {
     LineDate date = ParseLineDate(line);
@@ -89,7 +90,7 @@ void CheckLine(const std::string& line, std::string& split, FileRecord& record) 
   Require(record.source_disk >= 1, "disk number at least 1", line);
   Require(record.size >= 0, "size not negative", line);
   for (const std::string* name : {&record.source_name, &record.destination_name}) {
-    Require(!name->empty() && !IsUncPath(*name), "names present and local", line);
+    Require(!name->empty() && !text::IsUncPath(*name), "names present and local", line);
     Require(!HasBlankAtAnEnd(*name), "names trimmed", line);
   }
   Require(!(record.shared && record.system_file), "no shared system file", line);
@@ -97,7 +98,7 @@ void CheckLine(const std::string& line, std::string& split, FileRecord& record) 
   if (record.destination_directory.empty()) {
     Require(!split_before.empty(), "a continuation line needs a split file", line);
   } else {
-    Require(!IsUncPath(record.destination_directory), "directory local", line);
+    Require(!text::IsUncPath(record.destination_directory), "directory local", line);
   }
 }
 

@@ -21,13 +21,13 @@ using testing_support::ScriptedMessageBoxes;
 class FileLineReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setup_.driver.setup_info_path = windows_ / "SETUP.LST";
-    setup_.driver.destination_directory = destination_.path();
+    setup_.setup_info.setup_info_path = windows_ / "SETUP.LST";
+    setup_.setup_info.destination_directory = destination_.path();
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
   }
 
   void WriteSetupList(const std::string& sections) {
-    testing_support::WriteFileBytes(setup_.driver.setup_info_path,
+    testing_support::WriteFileBytes(setup_.setup_info.setup_info_path,
                                     "[Setup]\r\nTitle=Quillora Rirovoz\r\n" + sections);
   }
 
@@ -35,7 +35,9 @@ class FileLineReaderTest : public ::testing::Test {
   std::vector<FileRecord> Walk(const std::string& section) {
     std::vector<FileRecord> records;
     FileRecord record;
-    for (int n = 1; ReadFileLine(setup_, section, n, record); ++n) records.push_back(record);
+    for (int n = 1;
+         ReadFileLine(setup_.session, setup_.setup_info, setup_.registry, section, n, record); ++n)
+      records.push_back(record);
     return records;
   }
 
@@ -76,7 +78,7 @@ TEST_F(FileLineReaderTest, WalksASectionUpToItsFirstMissingNumber) {
   EXPECT_EQ(records[1].destination_directory, destination_ / "Help\\");
   EXPECT_TRUE(records[1].shared);
   EXPECT_EQ(records[1].date, (LineDate{9612, 7, 15}));
-  EXPECT_TRUE(fileinstall::HasNoVersion(records[1].version));
+  EXPECT_TRUE(setupinfo::HasNoVersion(records[1].version));
   // A section without File1, and a section that is not there, are empty.
   EXPECT_TRUE(Walk("Full").empty());
   EXPECT_TRUE(Walk("RivuVur").empty());
@@ -97,7 +99,7 @@ TEST_F(FileLineReaderTest, KeepsTrackOfASplitFileAcrossLines) {
   EXPECT_EQ(records[2].destination_directory, "");
   EXPECT_FALSE(records[2].split);
   EXPECT_EQ(records[2].size, 300000);  // the first piece's, kept
-  EXPECT_EQ(setup_.disk.split_file_name, "");
+  EXPECT_EQ(setup_.setup_info.split_file_name, "");
 }
 
 struct InvalidCase {
@@ -121,9 +123,10 @@ TEST_F(FileLineReaderTest, AnInvalidLineIsShownWithFileAndSectionAndEndsTheInsta
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(WalkUntilTheEnd("RivuVur"), 5u) << c.value;
     ASSERT_GE(boxes.shown().size(), 2u) << c.value;
-    EXPECT_EQ(boxes.shown()[0].text, setup_.driver.setup_info_path +
+    EXPECT_EQ(boxes.shown()[0].text, setup_.setup_info.setup_info_path +
                                          "\n\nInvalid line in setup information file!\n\n"
-                                         "Section:  RivuVur\n" + c.shown);
+                                         "Section:  RivuVur\n" +
+                                         c.shown);
     EXPECT_EQ(boxes.shown()[0].title, "Quillora Rirovoz Setup");
     EXPECT_EQ(boxes.shown()[0].flags & 0xFFF, static_cast<UINT>(MB_OK | MB_ICONSTOP));
     EXPECT_EQ(boxes.shown()[1].text, "Quillora Rirovoz Setup was not completed successfully.");
@@ -134,7 +137,8 @@ TEST_F(FileLineReaderTest, ANumberTooLargeForItsFieldIsARunTimeFailure) {
   WriteSetupList("[Files]\r\nFile1=40000,,A.TXT,A.TXT,$(AppPath),,,1/1/97,1\r\n");
   ScriptedMessageBoxes boxes;
   FileRecord record;
-  EXPECT_THROW(ReadFileLine(setup_, "Files", 1, record), platform::SetupError);
+  EXPECT_THROW(ReadFileLine(setup_.session, setup_.setup_info, setup_.registry, "Files", 1, record),
+               platform::SetupError);
   EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "installer/platform/setup_error.h"
-#include "installer/setupinfo/path_text.h"
+#include "installer/text/number_text.h"
+#include "installer/text/path_text.h"
 
 namespace setupinfo {
 namespace {
@@ -70,31 +71,32 @@ TEST(NumericValueTest, SkipsBlanksAnywhereAndStopsAtTheFirstOtherCharacter) {
            {"+-5", 0},     {"- . 5", -0.5}, {"96 12:00:00", 9612}, {"1e5", 1},
            {"&H10", 0},    {"7/15/96", 7},  {"\r5", 0},           {"00042", 42},
        })
-    EXPECT_EQ(NumericValue(text), value) << '"' << text << '"';
-  EXPECT_EQ(NumericValue(std::string(400, '9')), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(NumericValue("-" + std::string(400, '9')), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(text::NumericValue(text), value) << '"' << text << '"';
+  EXPECT_EQ(text::NumericValue(std::string(400, '9')), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(text::NumericValue("-" + std::string(400, '9')),
+            -std::numeric_limits<double>::infinity());
 }
 
 TEST(NumericValueTest, RoundsHalvesToEvenAndRaisesOverflowOutsideTheType) {
-  EXPECT_EQ(RoundToInt16(2.5), 2);
-  EXPECT_EQ(RoundToInt16(3.5), 4);
-  EXPECT_EQ(RoundToInt16(-2.5), -2);
-  EXPECT_EQ(RoundToInt16(2.51), 3);
-  EXPECT_EQ(RoundToInt16(32767), 32767);
-  EXPECT_EQ(RoundToInt16(-32768.5), -32768);
-  EXPECT_EQ(RoundToInt32(2147483647), 2147483647);
-  EXPECT_EQ(RoundToInt32(-2147483648.0), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(text::RoundToInt16(2.5), 2);
+  EXPECT_EQ(text::RoundToInt16(3.5), 4);
+  EXPECT_EQ(text::RoundToInt16(-2.5), -2);
+  EXPECT_EQ(text::RoundToInt16(2.51), 3);
+  EXPECT_EQ(text::RoundToInt16(32767), 32767);
+  EXPECT_EQ(text::RoundToInt16(-32768.5), -32768);
+  EXPECT_EQ(text::RoundToInt32(2147483647), 2147483647);
+  EXPECT_EQ(text::RoundToInt32(-2147483648.0), std::numeric_limits<std::int32_t>::min());
   for (double value : {32767.5, 32768.0, -32769.0, std::numeric_limits<double>::infinity()}) {
     try {
-      RoundToInt16(value);
+      text::RoundToInt16(value);
       ADD_FAILURE() << value << " fitted";
     } catch (const platform::SetupError& failure) {
       EXPECT_EQ(failure.number(), platform::kErrorOverflow);
     }
   }
-  EXPECT_THROW(RoundToInt32(2147483647.5), platform::SetupError);
-  EXPECT_THROW(RoundToInt32(-2147483649.0), platform::SetupError);
-  EXPECT_THROW(RoundToInt32(-std::numeric_limits<double>::infinity()), platform::SetupError);
+  EXPECT_THROW(text::RoundToInt32(2147483647.5), platform::SetupError);
+  EXPECT_THROW(text::RoundToInt32(-2147483649.0), platform::SetupError);
+  EXPECT_THROW(text::RoundToInt32(-std::numeric_limits<double>::infinity()), platform::SetupError);
 }
 
 TEST(DateTextTest, AcceptsMonthDayYearWithAnOptionalTime) {
@@ -168,7 +170,7 @@ std::string FakeValidate(const std::string& text) {
   if (text.find_first_of("*?|") != std::string::npos || text.find('\\', 2) == std::string::npos)
     return "";
   std::string path = text;
-  AddPathSeparator(path);
+  text::AddPathSeparator(path);
   return path;
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/platform/setup_error.h"
-#include "installer/setupinfo/path_files.h"
+#include "installer/text/path_files.h"
 #include "tests/support/test_support.h"
 
 namespace setupinfo {
@@ -20,13 +20,13 @@ TEST(RealToolkitTest, LongPathOfGivesBackTheLongName) {
   char short_path[MAX_PATH + 1] = {};
   ASSERT_NE(::GetShortPathNameA(long_path.c_str(), short_path, sizeof short_path), 0u);
   ASSERT_STRCASENE(short_path, long_path.c_str()) << "Wine gave the file no short name";
-  EXPECT_STRCASEEQ(LongPathOf(short_path).c_str(), long_path.c_str());
+  EXPECT_STRCASEEQ(text::LongPathOf(short_path).c_str(), long_path.c_str());
 }
 
 TEST(RealToolkitTest, LongPathOfAMissingPathFailsWithFileNotFound) {
   TempDirectory dir;
   try {
-    LongPathOf(dir / "MISSIN~1.TXT");
+    text::LongPathOf(dir / "MISSIN~1.TXT");
     ADD_FAILURE() << "a missing path had a long form";
   } catch (const platform::SetupError& error) {
     EXPECT_EQ(error.number(), platform::kErrorFileNotFound);
@@ -38,7 +38,7 @@ TEST(RealToolkitTest, HasNewShellFromNt40On) {
   version.dwOSVersionInfoSize = sizeof version;
   ASSERT_TRUE(::GetVersionExA(&version));
   ASSERT_EQ(version.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
-  EXPECT_EQ(HasNewShell(), version.dwMajorVersion >= 4)
+  EXPECT_EQ(text::HasNewShell(), version.dwMajorVersion >= 4)
       << "Windows NT " << version.dwMajorVersion << "." << version.dwMinorVersion;
 }
 

@@ -1,3 +1,0 @@
-if(WIN32)
-  target_sources(installer PRIVATE shared_files.cpp)
-endif()

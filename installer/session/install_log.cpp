@@ -1,0 +1,87 @@
+#include "installer/session/install_log.h"
+
+#include <windows.h>
+
+#include "installer/platform/setup_toolkit.h"
+#include "installer/session/messages.h"
+
+namespace session {
+
+std::string ActionData(const std::string& field) { return "\"" + field + "\""; }
+
+std::string ActionData(const std::string& first, const std::string& second) {
+  return ActionData(first) + ", " + ActionData(second);
+}
+
+void CheckLogResult(Session& session, long result, Severity severity) {
+  if (result == 0 || session.log.logging_abandoned) return;
+  if (session.log.failure_in_progress) {
+    // A logging failure while one is being reported: stop logging for good and end.
+    session.log.logging_abandoned = true;
+    platform::Toolkit().DisableLogging();
+    ShowLoggedMessage(session, LoadMessage(kUnexpectedError), MB_ICONEXCLAMATION,
+                      session.setup_title);
+    QuitSetup(session, session.background, kExitFailure);
+    return;
+  }
+  session.log.failure_in_progress = true;
+  std::string text = LoadMessage(kUnexpectedError);
+  if (severity == Severity::kMayGoOn) {
+    int answer = ShowMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION, session.setup_title);
+    if (answer != IDOK) QuitSetup(session, session.copy_form, kExitAbort);
+  } else {
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION, session.setup_title);
+    QuitSetup(session, session.copy_form, kExitAbort);
+  }
+  session.log.failure_in_progress = false;
+}
+
+void NewLogAction(Session& session, const std::string& key, const std::string& data) {
+  CheckLogResult(session, platform::Toolkit().NewAction(key, data), Severity::kStop);
+}
+
+void CommitLogAction(Session& session) {
+  CheckLogResult(session, platform::Toolkit().CommitAction(), Severity::kStop);
+}
+
+void AbortLogAction(Session& session) {
+  CheckLogResult(session, platform::Toolkit().AbortAction(), Severity::kStop);
+}
+
+void TakeMissingBackups(Session& session) {
+  CheckLogResult(session, platform::Toolkit().TakeMissingBackups(), Severity::kStop);
+}
+
+void AddLogActionNote(Session& session, const std::string& text) {
+  CheckLogResult(session, platform::Toolkit().AddActionNote(text), Severity::kMayGoOn);
+}
+
+void WriteLogNote(Session& session, const std::string& text) {
+  CheckLogResult(session, platform::Toolkit().LogNote(text), Severity::kMayGoOn);
+}
+
+void WriteLogWarning(Session& session, const std::string& text) {
+  CheckLogResult(session,
+                 platform::Toolkit().LogWarning(LoadMessage(kLogWarningHeading),
+                                                LoadMessage(kLogContextHeading), text),
+                 Severity::kStop);
+}
+
+void WriteLogError(Session& session, const std::string& text) {
+  CheckLogResult(session,
+                 platform::Toolkit().LogError(LoadMessage(kLogErrorHeading),
+                                              LoadMessage(kLogContextHeading), text),
+                 Severity::kStop);
+}
+
+void EnableInstallLog(Session& session, const std::string& path) {
+  CheckLogResult(session, platform::Toolkit().EnableLogging(path), Severity::kStop);
+}
+
+void DisableInstallLog(Session& session) {
+  CheckLogResult(session, platform::Toolkit().DisableLogging(), Severity::kStop);
+}
+
+bool IsWithinLogAction() { return platform::Toolkit().fWithinAction() != 0; }
+
+}  // namespace session

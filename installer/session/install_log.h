@@ -1,0 +1,47 @@
+#pragma once
+// The installer's layer over the toolkit's logging calls: every result is checked, and a
+// failure is shown and ends the installation unless the user declines to quit.
+
+#include <string>
+
+#include "installer/session/session.h"
+
+namespace session {
+
+// The action keys the installer writes, with the data of each.
+inline constexpr char kCreateDir[] = "CreateDir";
+inline constexpr char kSharedFile[] = "SharedFile";
+inline constexpr char kSystemFile[] = "SystemFile";
+inline constexpr char kPrivateFile[] = "PrivateFile";
+inline constexpr char kRegKey[] = "RegKey";
+inline constexpr char kRegValue[] = "RegValue";
+inline constexpr char kDllSelfRegister[] = "DllSelfRegister";
+inline constexpr char kExeSelfRegister[] = "ExeSelfRegister";
+inline constexpr char kRemoteRegister[] = "RemoteRegister";
+inline constexpr char kShellFolder[] = "ShellFolder";
+inline constexpr char kShellLink[] = "ShellLink";
+inline constexpr char kProgManGroup[] = "ProgManGroup";
+inline constexpr char kProgManItem[] = "ProgManItem";
+
+// Action data of one or two fields: each in double quotes, joined by a comma and a blank.
+std::string ActionData(const std::string& field);
+std::string ActionData(const std::string& first, const std::string& second);
+
+enum class Severity { kMayGoOn, kStop };
+void CheckLogResult(Session& session, long result, Severity severity);
+
+void NewLogAction(Session& session, const std::string& key, const std::string& data);
+void CommitLogAction(Session& session);
+void AbortLogAction(Session& session);
+// Before each attempt at the open action's change: the copies of what it replaces that could
+// not be taken when it began.
+void TakeMissingBackups(Session& session);
+void AddLogActionNote(Session& session, const std::string& text);
+void WriteLogNote(Session& session, const std::string& text);
+void WriteLogWarning(Session& session, const std::string& text);
+void WriteLogError(Session& session, const std::string& text);
+void EnableInstallLog(Session& session, const std::string& path);
+void DisableInstallLog(Session& session);
+bool IsWithinLogAction();
+
+}  // namespace session

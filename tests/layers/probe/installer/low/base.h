@@ -1,0 +1,2 @@
+#pragma once
+#include "installer/high/top.h"
