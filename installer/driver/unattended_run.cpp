@@ -115,10 +115,11 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteWholeFile(const std::string& path, const std::string& contents) {
   std::string fresh = path + ".new";
   auto failed = [&](const char* what) {
-    return platform::SetupError(platform::kErrorPermissionDenied,
-                                "The response file '" + path + "' named by " + kRecordVariable +
-                                    " cannot be " + what + " (Windows error " +
-                                    std::to_string(GetLastError()) + ").");
+    const DWORD error = GetLastError();
+    return platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                    "The response file '" + path + "' named by " +
+                                        kRecordVariable + " cannot be " + what,
+                                    error);
   };
   {
     platform::UniqueFile file(CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -138,11 +139,13 @@ void WriteWholeFile(const std::string& path, const std::string& contents) {
 void StartTranscript(const std::string& path) {
   platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file)
-    throw platform::SetupError(platform::kErrorPermissionDenied,
-                               "The transcript file '" + path + "' named by " +
-                                   kTranscriptVariable + " cannot be written (Windows error " +
-                                   std::to_string(GetLastError()) + ").");
+  if (!file) {
+    const DWORD error = GetLastError();
+    throw platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                   "The transcript file '" + path + "' named by " +
+                                       kTranscriptVariable + " cannot be written",
+                                   error);
+  }
 }
 
 BOOL CALLBACK CollectStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR blocks) {
