@@ -87,27 +87,23 @@ std::string ReadWholeFile(const std::string& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
       throw platform::SetupError(
           platform::kErrorFileNotFound,
-          "The response file '" + path + "' named by " + kResponseVariable + " does not exist.");
-    throw platform::SetupError(platform::kErrorPermissionDenied,
-                               "The response file '" + path + "' named by " + kResponseVariable +
-                                   " cannot be opened (Windows error " + std::to_string(error) +
-                                   ").");
+          "The response file '" + path + "' named by " + kResponseVariable + " does not exist.",
+          error);
+    throw platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                   "The response file '" + path + "' named by " +
+                                       kResponseVariable + " cannot be opened",
+                                   error);
   }
   std::string contents;
-  char block[4096];
-  DWORD got = 0;
-  for (;;) {
-    if (!ReadFile(file.get(), block, sizeof block, &got, nullptr))
-      throw platform::SetupError(platform::kErrorPermissionDenied,
-                                 "The response file '" + path + "' cannot be read (Windows error " +
-                                     std::to_string(GetLastError()) + ").");
-    if (got == 0) return contents;
-    contents.append(block, got);
-    if (contents.size() > kLargestResponseFile)
-      throw platform::SetupError(platform::kErrorInvalidArgument,
-                                 "The response file '" + path + "' named by " + kResponseVariable +
-                                     " is too large to be a response file.");
-  }
+  DWORD error = platform::ReadOpenFile(file.get(), contents, kLargestResponseFile);
+  if (error == ERROR_BAD_FORMAT)
+    throw platform::SetupError(platform::kErrorInvalidArgument,
+                               "The response file '" + path + "' named by " + kResponseVariable +
+                                   " is too large to be a response file.");
+  if (error != ERROR_SUCCESS)
+    throw platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                   "The response file '" + path + "' cannot be read", error);
+  return contents;
 }
 
 // Writes the whole file beside its place and moves it there, so that the file is always
