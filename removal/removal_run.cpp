@@ -125,18 +125,16 @@ std::string StringValue(HKEY key, const char* name) {
 }
 
 std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_path) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, 0, KEY_READ, &opened) !=
+  UniqueRegKey uninstall;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, 0, KEY_READ, uninstall.put()) !=
       ERROR_SUCCESS) {
     return std::nullopt;
   }
-  UniqueRegKey uninstall(opened);
   char name[MAX_PATH + 1];
   for (DWORD index = 0; RegEnumKeyA(uninstall.get(), index, name, sizeof name) == ERROR_SUCCESS;
        ++index) {
-    HKEY entry_opened = nullptr;
-    if (RegOpenKeyExA(uninstall.get(), name, 0, KEY_READ, &entry_opened) != ERROR_SUCCESS) continue;
-    UniqueRegKey entry(entry_opened);
+    UniqueRegKey entry;
+    if (RegOpenKeyExA(uninstall.get(), name, 0, KEY_READ, entry.put()) != ERROR_SUCCESS) continue;
     std::optional<RemovalOptions> registered =
         ParseRemovalArguments(ArgumentsOf(StringValue(entry.get(), "UninstallString")));
     if (registered && setupinfo::SameIgnoringCase(

@@ -14,10 +14,9 @@ UniqueRegKey OpenKeyForReading(const std::string& full_name) {
   UniqueRegKey key;
   std::optional<HiveAndPath> split = SplitKeyName(full_name);
   if (!split) return key;
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, KEY_READ, &opened) ==
+  if (RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, KEY_READ, key.put()) !=
       ERROR_SUCCESS) {
-    key.reset(opened);
+    key.reset();
   }
   return key;
 }
