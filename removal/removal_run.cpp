@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 #include "installer/registry/registry_text.h"
 #include "installer/text/path_text.h"
@@ -62,29 +64,6 @@ void WaitForProcess(std::uint32_t process_id) {
   if (process) WaitForSingleObject(process.get(), INFINITE);
 }
 
-// The log's bytes, or the error that kept them from being read.
-std::optional<std::string> ReadLog(const std::string& path, DWORD& error) {
-  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    error = GetLastError();
-    return std::nullopt;
-  }
-  DWORD high = 0;
-  DWORD size = GetFileSize(file.get(), &high);
-  if (size == INVALID_FILE_SIZE || high != 0 || size > kLargestLog) {
-    error = ERROR_BAD_FORMAT;
-    return std::nullopt;
-  }
-  std::string bytes(size, '\0');
-  DWORD got = 0;
-  if (size > 0 && (!ReadFile(file.get(), bytes.data(), size, &got, nullptr) || got != size)) {
-    error = GetLastError() ? GetLastError() : ERROR_READ_FAULT;
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 // Appends UNDONE records to the log, so that a second run does not undo an action twice.
 class UndoneMarks {
  public:
@@ -107,7 +86,7 @@ class UndoneMarks {
     if (!WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                    nullptr) ||
         written != bytes.size() || !FlushFileBuffers(file_.get())) {
-      return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+      return platform::LastErrorOr(ERROR_WRITE_FAULT);
     }
     return 0;
   }
@@ -138,35 +117,24 @@ struct UninstallEntry {
   std::string display_name;
 };
 
+// The text of a REG_SZ value; empty when there is none.
 std::string StringValue(HKEY key, const char* name) {
-  DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      type != REG_SZ) {
-    return "";
-  }
-  std::string text(size, '\0');
-  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
-      ERROR_SUCCESS) {
-    return "";
-  }
-  text.resize(std::min<std::size_t>(size, text.size()));
-  return text.substr(0, text.find('\0'));
+  std::string text;
+  platform::QueryRegistryString(key, name, text);
+  return text;
 }
 
 std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_path) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, 0, KEY_READ, &opened) !=
+  UniqueRegKey uninstall;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, 0, KEY_READ, uninstall.put()) !=
       ERROR_SUCCESS) {
     return std::nullopt;
   }
-  UniqueRegKey uninstall(opened);
   char name[MAX_PATH + 1];
   for (DWORD index = 0; RegEnumKeyA(uninstall.get(), index, name, sizeof name) == ERROR_SUCCESS;
        ++index) {
-    HKEY entry_opened = nullptr;
-    if (RegOpenKeyExA(uninstall.get(), name, 0, KEY_READ, &entry_opened) != ERROR_SUCCESS) continue;
-    UniqueRegKey entry(entry_opened);
+    UniqueRegKey entry;
+    if (RegOpenKeyExA(uninstall.get(), name, 0, KEY_READ, entry.put()) != ERROR_SUCCESS) continue;
     std::optional<RemovalOptions> registered =
         ParseRemovalArguments(ArgumentsOf(StringValue(entry.get(), "UninstallString")));
     if (registered && text::SameIgnoringCase(
@@ -244,15 +212,14 @@ std::string Join(const std::vector<std::string>& lines) {
 int Run(const RemovalOptions& options, const Output& output) {
   if (options.wait_for_process) WaitForProcess(*options.wait_for_process);
 
-  DWORD read_error = 0;
-  std::optional<std::string> bytes = ReadLog(options.log_path, read_error);
-  if (!bytes) {
+  std::string bytes;
+  if (DWORD read_error = platform::ReadWholeFile(options.log_path, bytes, kLargestLog)) {
     output.Say(TextOf(TextId::kLogUnreadable,
                       {{"|1", options.log_path}, {"|2", platform::SystemErrorText(read_error)}}),
                MB_ICONSTOP);
     return kExitUnreadableLog;
   }
-  platform::InstallLogContents log = platform::ParseInstallLog(*bytes);
+  platform::InstallLogContents log = platform::ParseInstallLog(bytes);
   if (log.format == platform::LogFormat::kNoRecords && log.sound()) return kExitDone;
   if (log.format != platform::LogFormat::kSupported) {
     output.Say(TextOf(TextId::kNotAnInstallLog, {{"|1", options.log_path}}), MB_ICONSTOP);

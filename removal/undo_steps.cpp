@@ -30,18 +30,14 @@ HKEY HiveHandle(std::uint32_t hive) { return reinterpret_cast<HKEY>(static_cast<
 LONG OpenKey(const std::string& full_name, REGSAM access, UniqueRegKey& key) {
   std::optional<platform::HiveAndPath> split = platform::SplitKeyName(full_name);
   if (!split) return ERROR_BAD_PATHNAME;
-  HKEY opened = nullptr;
-  LONG result = RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, access, &opened);
-  if (result == ERROR_SUCCESS) key.reset(opened);
-  return result;
+  return RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, access, key.put());
 }
 
 // Windows NT deletes only keys without subkeys: the subkeys go first.
 LONG DeleteKeyTree(HKEY parent, const std::string& path) {
-  HKEY opened = nullptr;
-  LONG result = RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | KEY_WRITE, &opened);
+  UniqueRegKey key;
+  LONG result = RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | KEY_WRITE, key.put());
   if (result != ERROR_SUCCESS) return result;
-  UniqueRegKey key(opened);
   char name[MAX_PATH + 1];
   while (RegEnumKeyA(key.get(), 0, name, sizeof name) == ERROR_SUCCESS) {
     result = DeleteKeyTree(key.get(), name);
@@ -121,12 +117,10 @@ Outcome PutBackValue(const BeforeImage& image) {
   }
   std::optional<platform::HiveAndPath> split = platform::SplitKeyName(image.path);
   if (!split) return Failure(ERROR_BAD_PATHNAME);
-  HKEY made = nullptr;
   DWORD disposition = 0;
   LONG result = RegCreateKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, nullptr, 0,
-                                KEY_SET_VALUE, nullptr, &made, &disposition);
+                                KEY_SET_VALUE, nullptr, key.put(), &disposition);
   if (result != ERROR_SUCCESS) return Failure(static_cast<DWORD>(result));
-  key.reset(made);
   result = RegSetValueExA(key.get(), image.value_name.c_str(), 0, image.value_type,
                           reinterpret_cast<const BYTE*>(image.value_data.data()),
                           static_cast<DWORD>(image.value_data.size()));

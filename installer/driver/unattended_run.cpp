@@ -91,27 +91,23 @@ std::string ReadWholeFile(const std::string& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
       throw platform::SetupError(
           platform::kErrorFileNotFound,
-          "The response file '" + path + "' named by " + kResponseVariable + " does not exist.");
-    throw platform::SetupError(platform::kErrorPermissionDenied,
-                               "The response file '" + path + "' named by " + kResponseVariable +
-                                   " cannot be opened (Windows error " + std::to_string(error) +
-                                   ").");
+          "The response file '" + path + "' named by " + kResponseVariable + " does not exist.",
+          error);
+    throw platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                   "The response file '" + path + "' named by " +
+                                       kResponseVariable + " cannot be opened",
+                                   error);
   }
   std::string contents;
-  char block[4096];
-  DWORD got = 0;
-  for (;;) {
-    if (!ReadFile(file.get(), block, sizeof block, &got, nullptr))
-      throw platform::SetupError(platform::kErrorPermissionDenied,
-                                 "The response file '" + path + "' cannot be read (Windows error " +
-                                     std::to_string(GetLastError()) + ").");
-    if (got == 0) return contents;
-    contents.append(block, got);
-    if (contents.size() > kLargestResponseFile)
-      throw platform::SetupError(platform::kErrorInvalidArgument,
-                                 "The response file '" + path + "' named by " + kResponseVariable +
-                                     " is too large to be a response file.");
-  }
+  DWORD error = platform::ReadOpenFile(file.get(), contents, kLargestResponseFile);
+  if (error == ERROR_BAD_FORMAT)
+    throw platform::SetupError(platform::kErrorInvalidArgument,
+                               "The response file '" + path + "' named by " + kResponseVariable +
+                                   " is too large to be a response file.");
+  if (error != ERROR_SUCCESS)
+    throw platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                   "The response file '" + path + "' cannot be read", error);
+  return contents;
 }
 
 // Writes the whole file beside its place and moves it there, so that the file is always
@@ -119,10 +115,11 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteWholeFile(const std::string& path, const std::string& contents) {
   std::string fresh = path + ".new";
   auto failed = [&](const char* what) {
-    return platform::SetupError(platform::kErrorPermissionDenied,
-                                "The response file '" + path + "' named by " + kRecordVariable +
-                                    " cannot be " + what + " (Windows error " +
-                                    std::to_string(GetLastError()) + ").");
+    const DWORD error = GetLastError();
+    return platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                    "The response file '" + path + "' named by " +
+                                        kRecordVariable + " cannot be " + what,
+                                    error);
   };
   {
     platform::UniqueFile file(CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -142,11 +139,13 @@ void WriteWholeFile(const std::string& path, const std::string& contents) {
 void StartTranscript(const std::string& path) {
   platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file)
-    throw platform::SetupError(platform::kErrorPermissionDenied,
-                               "The transcript file '" + path + "' named by " +
-                                   kTranscriptVariable + " cannot be written (Windows error " +
-                                   std::to_string(GetLastError()) + ").");
+  if (!file) {
+    const DWORD error = GetLastError();
+    throw platform::WindowsFailure(platform::kErrorPermissionDenied,
+                                   "The transcript file '" + path + "' named by " +
+                                       kTranscriptVariable + " cannot be written",
+                                   error);
+  }
 }
 
 BOOL CALLBACK CollectStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR blocks) {

@@ -1,5 +1,6 @@
 #include "installer/platform/before_image_capture.h"
 
+#include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
 
@@ -13,10 +14,9 @@ UniqueRegKey OpenKeyForReading(const std::string& full_name) {
   UniqueRegKey key;
   std::optional<HiveAndPath> split = SplitKeyName(full_name);
   if (!split) return key;
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, KEY_READ, &opened) ==
+  if (RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, KEY_READ, key.put()) !=
       ERROR_SUCCESS) {
-    key.reset(opened);
+    key.reset();
   }
   return key;
 }
@@ -40,20 +40,10 @@ BeforeImage ValueImage(const std::string& key_name, const std::string& value_nam
   UniqueRegKey key = OpenKeyForReading(key_name);
   if (!key) return image;
   DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(key.get(), value_name.c_str(), nullptr, &type, nullptr, &size) !=
-      ERROR_SUCCESS) {
+  if (QueryRegistryValue(key.get(), value_name, type, image.value_data) != ERROR_SUCCESS)
     return image;
-  }
-  std::string data(size, '\0');
-  if (size > 0 && RegQueryValueExA(key.get(), value_name.c_str(), nullptr, &type,
-                                   reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
-    return image;
-  }
-  data.resize(size);
   image.existed = true;
   image.value_type = type;
-  image.value_data = std::move(data);
   return image;
 }
 

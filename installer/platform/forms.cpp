@@ -23,8 +23,8 @@ void KeepFailure(std::exception_ptr failure) {
   if (!State().failure) State().failure = std::move(failure);
 }
 
-void Fail(const std::string& description) {
-  throw platform::SetupError(platform::kErrorInternal, description);
+void Fail(const std::string& description, DWORD windows_error) {
+  throw platform::SetupError(platform::kErrorInternal, description, windows_error);
 }
 
 void FailArgument(const std::string& description) {
@@ -123,7 +123,10 @@ void RegisterFormClass(WNDPROC procedure) {
   window_class.hInstance = instance;
   window_class.hCursor = nullptr;  // set on WM_SETCURSOR from the screen's pointer
   window_class.lpszClassName = kFormClass;
-  if (!RegisterClassA(&window_class)) Fail("cannot register the form window class");
+  if (!RegisterClassA(&window_class)) {
+    const DWORD error = GetLastError();
+    Fail("cannot register the form window class", error);
+  }
 }
 
 HWND HiddenOwner() {
@@ -131,7 +134,10 @@ HWND HiddenOwner() {
   if (!owner)
     owner.reset(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr));
-  if (!owner) Fail("cannot create the owner window of the forms");
+  if (!owner) {
+    const DWORD error = GetLastError();
+    Fail("cannot create the owner window of the forms", error);
+  }
   return owner.get();
 }
 
@@ -275,7 +281,10 @@ void Form::Load() {
                                  StyleOf(design_), place.left, place.top, place.right - place.left,
                                  place.bottom - place.top, owner, nullptr,
                                  GetModuleHandleA(nullptr), this);
-  if (!created) Fail("cannot create the window of " + design_.name);
+  if (!created) {
+    const DWORD error = GetLastError();
+    Fail("cannot create the window of " + design_.name, error);
+  }
   window_.reset(created);
   try {
     drawing_.Attach(created, SIZE{std::max<LONG>(GetSystemMetrics(SM_CXSCREEN), place.right - place.left),
@@ -332,7 +341,10 @@ void Form::ShowModal() {
         PostQuitMessage(static_cast<int>(message.wParam));
         break;
       }
-      if (got == -1) Fail("cannot read the window messages of " + design_.name);
+      if (got == -1) {
+        const DWORD error = GetLastError();
+        Fail("cannot read the window messages of " + design_.name, error);
+      }
       HandleMessage(message);
     }
     RethrowPendingFailure();

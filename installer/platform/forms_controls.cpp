@@ -239,7 +239,10 @@ void Control::Create(HWND parent) {
                                  place.top, place.right - place.left, height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
                                  GetModuleHandleA(nullptr), picture_.get());
-  if (!created) Fail("cannot create the control " + design_.name + " of " + form_.name());
+  if (!created) {
+    const DWORD error = GetLastError();
+    Fail("cannot create the control " + design_.name + " of " + form_.name(), error);
+  }
   window_.reset(created);
   SendMessageA(created, WM_SETFONT, reinterpret_cast<WPARAM>(font_handle()), FALSE);
   switch (design_.type) {

@@ -44,7 +44,9 @@ void RethrowingHandlerFailures(Action&& action) {
   if (!pending_before) RethrowPendingFailure();
 }
 
-[[noreturn]] void Fail(const std::string& description);
+// windows_error: the code that the Windows call which failed left, read by the caller before
+// anything else may change it.
+[[noreturn]] void Fail(const std::string& description, DWORD windows_error = 0);
 [[noreturn]] void FailArgument(const std::string& description);
 
 double TwipsPerPixelX();
@@ -114,7 +116,10 @@ class ThreadTimer {
  public:
   ThreadTimer(UINT milliseconds, TIMERPROC callback)
       : id_(::SetTimer(nullptr, 0, milliseconds, callback)) {
-    if (!id_) Fail("cannot start a timer");
+    if (!id_) {
+      const DWORD error = ::GetLastError();
+      Fail("cannot start a timer", error);
+    }
   }
   ~ThreadTimer() { ::KillTimer(nullptr, id_); }
   ThreadTimer(const ThreadTimer&) = delete;

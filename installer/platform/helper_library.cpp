@@ -30,17 +30,20 @@ FARPROC HelperLibrary::Bind(FARPROC& slot, const char* function_name) {
   if (!library_) {
     library_.reset(::LoadLibraryA(file_name_.c_str()));
     if (!library_) {
-      DWORD error = ::GetLastError();
-      throw SetupError(kErrorHelperLibrary,
-                       "The helper library \"" + file_name_ + "\" cannot be loaded (Windows error " +
-                           std::to_string(error) + "), so its function \"" + function_name +
-                           "\" cannot be called.");
+      const DWORD error = ::GetLastError();
+      throw WindowsFailure(kErrorHelperLibrary,
+                           "The helper library \"" + file_name_ + "\" cannot be loaded", error,
+                           std::string(", so its function \"") + function_name +
+                               "\" cannot be called.");
     }
   }
   slot = ::GetProcAddress(library_.get(), function_name);
   if (!slot) {
-    throw SetupError(kErrorHelperLibrary, "The helper library \"" + file_name_ +
-                                              "\" has no function \"" + function_name + "\".");
+    const DWORD error = ::GetLastError();
+    throw SetupError(kErrorHelperLibrary,
+                     "The helper library \"" + file_name_ + "\" has no function \"" +
+                         function_name + "\".",
+                     error);
   }
   return slot;
 }

@@ -9,6 +9,8 @@
 
 #include "installer/platform/before_image_capture.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/system_error_text.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 namespace platform {
@@ -17,11 +19,6 @@ namespace {
 // Enable reads the whole existing file; a log never comes near this size, anything larger is
 // not a log and is refused rather than read into memory.
 constexpr DWORD kLargestExistingLog = 64u * 1024u * 1024u;
-
-long LastErrorOr(DWORD fallback) {
-  DWORD error = GetLastError();
-  return static_cast<long>(error != ERROR_SUCCESS ? error : fallback);
-}
 
 std::string CurrentLogTime() {
   SYSTEMTIME now;
@@ -49,20 +46,6 @@ bool SameFile(HANDLE a, HANDLE b) {
   return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
          first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
-}
-
-long ReadWholeFile(HANDLE file, std::string& bytes) {
-  DWORD high = 0;
-  SetLastError(NO_ERROR);
-  DWORD size = GetFileSize(file, &high);
-  if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return LastErrorOr(ERROR_READ_FAULT);
-  if (high != 0 || size > kLargestExistingLog) return ERROR_BAD_FORMAT;
-  bytes.assign(size, '\0');
-  DWORD got = 0;
-  if (size > 0 && (!ReadFile(file, bytes.data(), size, &got, nullptr) || got != size)) {
-    return LastErrorOr(ERROR_READ_FAULT);
-  }
-  return 0;
 }
 
 // SetFilePointer, with its failure told apart from a position whose low part is all ones.
@@ -199,7 +182,8 @@ long InstallLogWriter::Enable(const std::string& path) {
     if (s.logging() && SameFile(s.file.get(), file.get())) return 0;
 
     std::string existing;
-    if (long error = ReadWholeFile(file.get(), existing)) return error;
+    if (DWORD error = ReadOpenFile(file.get(), existing, kLargestExistingLog))
+      return static_cast<long>(error);
     InstallLogContents contents = ParseInstallLog(existing);
     // Appending to a file of another kind or version would make it neither.
     bool starts_a_log = contents.format == LogFormat::kNoRecords && contents.sound();

@@ -8,8 +8,11 @@ TextLineReader::TextLineReader(const std::string& path)
     : path_(path),
       file_(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-  if (!file_)
-    throw SetupError(kErrorFileNotFound, "The file \"" + path + "\" cannot be opened for reading");
+  if (!file_) {
+    const DWORD error = ::GetLastError();
+    throw SetupError(kErrorFileNotFound, "The file \"" + path + "\" cannot be opened for reading",
+                     error);
+  }
 }
 
 bool TextLineReader::Next(std::string& line) {
@@ -31,8 +34,10 @@ bool TextLineReader::Next(std::string& line) {
 bool TextLineReader::NextChar(char& c) {
   if (next_ == filled_) {
     DWORD got = 0;
-    if (!::ReadFile(file_.get(), block_, sizeof block_, &got, nullptr))
-      throw SetupError(kErrorFileNotFound, "The file \"" + path_ + "\" cannot be read");
+    if (!::ReadFile(file_.get(), block_, sizeof block_, &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      throw SetupError(kErrorFileNotFound, "The file \"" + path_ + "\" cannot be read", error);
+    }
     next_ = 0;
     filled_ = got;
     if (got == 0) return false;

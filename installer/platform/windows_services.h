@@ -5,10 +5,15 @@
 // with platform::Replaced (seam.h), to make that service fail or answer a chosen value (a write-protected
 // file, a full disk, a message box answered by a simulated user), and the entry is put back
 // when the scope ends.
+//
+// Whole files, and registry values whose size is not known beforehand, are read with the
+// helpers of whole_file.h and registry_value.h, which come with this header.
 
 #include <windows.h>
 
+#include "installer/platform/registry_value.h"
 #include "installer/platform/seam.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 #include <functional>
@@ -47,9 +52,7 @@ struct WindowsServices {
   std::function<LONG(HKEY key)> RegCloseKey;
   std::function<LONG(HKEY parent, LPCSTR subkey)> RegDeleteKeyA;
   std::function<LONG(HKEY key, DWORD index, LPSTR name, DWORD size)> RegEnumKeyA;
-  std::function<LONG(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                     LPDWORD size)>
-      RegQueryValueExA;
+  RegistryValueQuery RegQueryValueExA;
   std::function<LONG(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
                      DWORD size)>
       RegSetValueExA;

@@ -1,8 +1,8 @@
 #include "installer/registry/registry.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "installer/platform/registry_value.h"
 #include "installer/platform/setup_error.h"
 #include "installer/session/install_log.h"
 #include "installer/session/messages.h"
@@ -96,21 +96,8 @@ LONG EnumRegistryKey(HKEY key, DWORD index, std::string& name) {
 }
 
 bool QueryRegistryString(HKEY key, const std::string& value_name, std::string& text) {
-  DWORD type = 0;
-  DWORD size = 0;
-  if (platform::Services().RegQueryValueExA(key, value_name.c_str(), nullptr, &type, nullptr,
-                                            &size) != ERROR_SUCCESS ||
-      type != REG_SZ)
-    return false;
-  std::string buffer(size, '\0');
-  if (platform::Services().RegQueryValueExA(key, value_name.c_str(), nullptr, &type,
-                                            reinterpret_cast<BYTE*>(buffer.data()),
-                                            &size) != ERROR_SUCCESS ||
-      type != REG_SZ)
-    return false;
-  buffer.resize(std::min<std::size_t>(size, buffer.size()));
-  text = text::TextBeforeNul(buffer);
-  return true;
+  return platform::QueryRegistryString(key, value_name, text,
+                                       platform::Services().RegQueryValueExA) == ERROR_SUCCESS;
 }
 
 bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& number) {

@@ -1,7 +1,7 @@
 # End-to-end tests of setup.exe under Wine (firststage-case): a setup disk made for each case
 # with a stand-in for instmain.exe that writes down what it was handed.
 add_executable(instmain_stand_in instmain_stand_in.cpp)
-target_link_libraries(instmain_stand_in PRIVATE installer_core)
+target_link_libraries(instmain_stand_in PRIVATE installer_core platform_standalone)
 
 set(firststage_case ${CMAKE_CURRENT_SOURCE_DIR}/firststage-case ${CMAKE_BINARY_DIR})
 foreach(case refused_on_windows_95 missing_setup_lst missing_installer missing_removal_program

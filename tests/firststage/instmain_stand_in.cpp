@@ -13,19 +13,14 @@
 #include <string>
 
 #include "installer/launch/command_line.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 namespace {
 
-std::string ReadWholeFile(const std::string& path) {
-  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return "(missing)";
+std::string LogText(const std::string& path) {
   std::string bytes;
-  char block[4096];
-  DWORD got = 0;
-  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-  return bytes;
+  return platform::ReadWholeFile(path, bytes) == ERROR_SUCCESS ? bytes : "(missing)";
 }
 
 std::string Presence(const std::string& path) {
@@ -51,7 +46,7 @@ int main() {
     report += "removal program: " + values->removal_program_path + " (" +
               Presence(values->removal_program_path) + ")\r\n";
     report += "rest: [" + values->rest + "]\r\n";
-    report += "log text:\r\n" + ReadWholeFile(values->temporary_log_path) + "(end of log)\r\n";
+    report += "log text:\r\n" + LogText(values->temporary_log_path) + "(end of log)\r\n";
   } else {
     report += "the command line does not split into three values\r\n";
   }

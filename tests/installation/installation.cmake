@@ -3,7 +3,7 @@
 include(${CMAKE_SOURCE_DIR}/samples/product/product.cmake)
 
 add_executable(machine_snapshot machine_snapshot.cpp)
-target_link_libraries(machine_snapshot PRIVATE installer_core version)
+target_link_libraries(machine_snapshot PRIVATE installer_core platform_standalone version)
 
 set(installation_case ${CMAKE_CURRENT_SOURCE_DIR}/installation-case ${CMAKE_BINARY_DIR})
 # A fresh machine: every file copied (the split file joined), one shared use counted for each

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "installer/platform/setup_toolkit.h"
-#include "installer/platform/win_handles.h"
+#include "installer/platform/whole_file.h"
 
 namespace {
 
@@ -29,15 +29,8 @@ std::string& LogPath() {
 
 // Whole record lines: ended by CR LF, neither empty nor a comment.
 unsigned long WholeRecords(const std::string& path) {
-  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return 0;
   std::string bytes;
-  char block[65536];
-  DWORD got = 0;
-  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0)
-    bytes.append(block, got);
+  if (platform::ReadWholeFile(path, bytes) != ERROR_SUCCESS) return 0;
   unsigned long records = 0;
   std::size_t start = 0;
   for (std::size_t end = bytes.find("\r\n"); end != std::string::npos;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 namespace {
@@ -63,19 +64,6 @@ std::string OneLine(const std::string& text) {
     else out += c;
   }
   return out;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char block[65536];
-  DWORD got = 0;
-  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0)
-    bytes.append(block, got);
-  return bytes;
 }
 
 // ---- Files ----
@@ -128,12 +116,12 @@ void PrintFile(const FoundFile& file, FileDetail detail) {
                   static_cast<unsigned long long>(file.size));
       return;
     case FileDetail::kContents: {
-      std::optional<std::string> bytes = ReadWholeFile(file.path);
+      std::string bytes;
       std::string crc = "(cannot be read)";
-      if (bytes) {
+      if (platform::ReadWholeFile(file.path, bytes) == ERROR_SUCCESS) {
         char text[16];
         std::snprintf(text, sizeof text, "crc %08lx",
-                      static_cast<unsigned long>(platform::Crc32(*bytes)));
+                      static_cast<unsigned long>(platform::Crc32(bytes)));
         crc = text;
       }
       std::printf("%s  %s  %llu bytes  attributes %lu  %s\n", file.path.c_str(), time.c_str(),
@@ -339,12 +327,12 @@ std::vector<std::string> StableFields(const platform::LogRecord& record) {
 
 void PrintLog(const std::string& path) {
   using platform::LogRecordKind;
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
+  std::string bytes;
+  if (platform::ReadWholeFile(path, bytes) != ERROR_SUCCESS) {
     std::printf("(missing)\n");
     return;
   }
-  platform::InstallLogContents log = platform::ParseInstallLog(*bytes);
+  platform::InstallLogContents log = platform::ParseInstallLog(bytes);
   std::size_t depth = 0;
   for (const platform::LogRecord& record : log.records) {
     if (record.kind == LogRecordKind::kEnable) depth = 0;
@@ -398,18 +386,17 @@ int main(int argc, char** argv) {
   }
   // The print is compared byte for byte: no CR LF translation.
   _setmode(_fileno(stdout), _O_BINARY);
-  std::optional<std::string> request = ReadWholeFile(argv[1]);
-  if (!request) {
-    std::fprintf(stderr, "machine_snapshot: cannot read %s (error %lu)\n", argv[1],
-                 GetLastError());
+  std::string request;
+  if (DWORD error = platform::ReadWholeFile(argv[1], request)) {
+    std::fprintf(stderr, "machine_snapshot: cannot read %s (error %lu)\n", argv[1], error);
     return 2;
   }
   std::size_t line_number = 0;
   std::size_t start = 0;
-  while (start < request->size()) {
-    std::size_t end = request->find('\n', start);
-    if (end == std::string::npos) end = request->size();
-    std::string line = request->substr(start, end - start);
+  while (start < request.size()) {
+    std::size_t end = request.find('\n', start);
+    if (end == std::string::npos) end = request.size();
+    std::string line = request.substr(start, end - start);
     start = end + 1;
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();

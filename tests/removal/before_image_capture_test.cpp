@@ -9,6 +9,7 @@
 #include "installer/platform/before_image.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/win_handles.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -47,11 +48,14 @@ TEST(BeforeImageCaptureTest, EachActionRecordsWhatItIsAboutToChange) {
   const std::string file = root / "OLD.DLL";
   WriteFileBytes(file, "old bytes");
   SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\CaptureTest", &key), ERROR_SUCCESS);
-  const DWORD number = 0x01020304;
-  RegSetValueExA(key, "N", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-  RegCloseKey(key);
+  {
+    platform::UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\CaptureTest", key.put()),
+              ERROR_SUCCESS);
+    const DWORD number = 0x01020304;
+    RegSetValueExA(key.get(), "N", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                   sizeof number);
+  }
   ASSERT_EQ(Kit().EnableLogging(log), 0);
 
   ASSERT_EQ(Kit().NewAction("PrivateFile", Quoted(file)), 0);

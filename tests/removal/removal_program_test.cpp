@@ -85,9 +85,8 @@ std::map<std::string, FileState> TreeOf(const std::string& root) {
 
 // Every key (as "path\") and value ("path\:name" = type and data) below a key.
 void SnapshotKey(HKEY parent, const std::string& path, std::map<std::string, std::string>& into) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
-  platform::UniqueRegKey key(opened);
+  platform::UniqueRegKey key;
+  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
   into[path + "\\"] = "";
   char name[256];
   BYTE data[1024];
@@ -114,23 +113,22 @@ std::map<std::string, std::string> RegistryOf(HKEY hive, const std::string& path
 
 void SetString(HKEY hive, const std::string& key, const std::string& name,
                const std::string& text) {
-  HKEY made = nullptr;
-  ASSERT_EQ(RegCreateKeyA(hive, key.c_str(), &made), ERROR_SUCCESS);
-  platform::UniqueRegKey owner(made);
-  ASSERT_EQ(
-      RegSetValueExA(made, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>(text.size() + 1)),
-      ERROR_SUCCESS);
+  platform::UniqueRegKey made;
+  ASSERT_EQ(RegCreateKeyA(hive, key.c_str(), made.put()), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(made.get(), name.c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>(text.size() + 1)),
+            ERROR_SUCCESS);
 }
 
 void SetCount(const std::string& file, DWORD count) {
-  HKEY made = nullptr;
+  platform::UniqueRegKey made;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE,
-                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", &made),
+                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                          made.put()),
             ERROR_SUCCESS);
-  platform::UniqueRegKey owner(made);
-  ASSERT_EQ(RegSetValueExA(made, file.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                           sizeof count),
+  ASSERT_EQ(RegSetValueExA(made.get(), file.c_str(), 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&count), sizeof count),
             ERROR_SUCCESS);
 }
 
@@ -273,10 +271,9 @@ TEST(RollbackTest, WaitsForTheInstallerToEndFirst) {
   InstallEverything(m);
   KillInstaller(m);
   // A process that cannot end until it is let go stands in for the installer.
-  HANDLE thread = nullptr;
+  platform::UniqueKernelHandle installer_thread;
   platform::UniqueKernelHandle installer =
-      Start("", m.root / "installer.out", CREATE_SUSPENDED, &thread);
-  platform::UniqueKernelHandle installer_thread(thread);
+      Start("", m.root / "installer.out", CREATE_SUSPENDED, installer_thread.put());
   const std::string out = m.root / "instremove.out";
   platform::UniqueKernelHandle removal =
       Start("-n " + m.log + " -e 3 -f -w " + std::to_string(GetProcessId(installer.get())), out);
@@ -383,10 +380,8 @@ TEST(RollbackTest, AReplacedFileWithNoSavedCopyIsKeptAndTold) {
 }
 
 bool KeyExists(HKEY hive, const std::string& path) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(hive, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  RegCloseKey(opened);
-  return true;
+  platform::UniqueRegKey opened;
+  return RegOpenKeyExA(hive, path.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
 }
 
 TEST(RollbackTest, SelfRegisteredComponentsAreUnregisteredBeforeTheirFilesGo) {

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "installer/platform/registry_value.h"
+#include "installer/platform/whole_file.h"
+#include "installer/platform/win_handles.h"
 #include "installer/registry/registry_text.h"
 #include "removal/removal_command_line.h"
 
@@ -135,44 +138,34 @@ void WaitForTheRestOfTheJob(HANDLE job) {
 
 void PrintFile(const std::string& path) {
   std::printf("--- %s\n", path.c_str());
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    std::printf("(cannot be opened: error %lu)\n", GetLastError());
+  std::string bytes;
+  if (DWORD error = platform::ReadWholeFile(path, bytes)) {
+    std::printf("(cannot be opened: error %lu)\n", error);
     return;
   }
-  char block[4096];
-  char last = '\n';
-  DWORD got = 0;
-  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
-    std::fwrite(block, 1, got, stdout), last = block[got - 1];
-  CloseHandle(file);
-  std::printf(last == '\n' ? "---\n" : "\n---\n");
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::printf(bytes.empty() || bytes.back() == '\n' ? "---\n" : "\n---\n");
 }
 
 // The logs that the uninstall entries' command lines name ("... -n <log> "), entry by entry.
 std::vector<std::string> RegisteredLogs() {
   std::vector<std::string> logs;
-  HKEY uninstall = nullptr;
-  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, &uninstall) != ERROR_SUCCESS)
+  platform::UniqueRegKey uninstall;
+  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, registry::kUninstallKey, uninstall.put()) != ERROR_SUCCESS)
     return logs;
   char name[MAX_PATH];
-  for (DWORD index = 0; RegEnumKeyA(uninstall, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
-    char line[2048] = {};
-    HKEY entry = nullptr;
-    if (RegOpenKeyA(uninstall, name, &entry) != ERROR_SUCCESS) continue;
-    DWORD type = 0;
-    DWORD length = sizeof line - 1;
-    bool read = RegQueryValueExA(entry, "UninstallString", nullptr, &type,
-                                 reinterpret_cast<BYTE*>(line), &length) == ERROR_SUCCESS;
-    RegCloseKey(entry);
-    if (!read) continue;
+  for (DWORD index = 0; RegEnumKeyA(uninstall.get(), index, name, sizeof name) == ERROR_SUCCESS;
+       ++index) {
+    platform::UniqueRegKey entry;
+    std::string line;
+    if (RegOpenKeyA(uninstall.get(), name, entry.put()) != ERROR_SUCCESS ||
+        platform::QueryRegistryString(entry.get(), "UninstallString", line) != ERROR_SUCCESS)
+      continue;
     // Read as the removal program reads its command line.
     std::optional<removal::RemovalOptions> options =
         removal::ParseRemovalArguments(removal::ArgumentsOf(line));
     if (options) logs.push_back(options->log_path);
   }
-  RegCloseKey(uninstall);
   return logs;
 }
 

@@ -8,6 +8,8 @@
 
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/setup_error.h"
+#include "installer/platform/whole_file.h"
 
 namespace testing_support {
 namespace {
@@ -125,14 +127,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
   std::string bytes;
-  char block[4096];
-  DWORD got = 0;
-  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-  CloseHandle(file);
+  if (DWORD error = platform::ReadWholeFile(path, bytes))
+    throw std::runtime_error("cannot open " + path + " (" + platform::WindowsErrorNumber(error) +
+                             ")");
   return bytes;
 }
 

@@ -102,6 +102,11 @@ TEST(HelperLibraryTest, AMissingLibraryFailsTheCallNotTheConstruction) {
     EXPECT_NE(error.description().find(missing), std::string::npos) << error.description();
     EXPECT_NE(error.description().find(bound.function_name), std::string::npos)
         << error.description();
+    EXPECT_EQ(error.description(), "The helper library \"" + missing +
+                                       "\" cannot be loaded (Windows error 126), so its "
+                                       "function \"" + bound.function_name +
+                                       "\" cannot be called.");
+    EXPECT_EQ(error.windows_error(), static_cast<std::uint32_t>(ERROR_MOD_NOT_FOUND));
   }
 }
 
@@ -116,6 +121,7 @@ TEST(HelperLibraryTest, AMissingFunctionFailsWithItsName) {
         << error.description();
     EXPECT_NE(error.description().find("kernel32.dll"), std::string::npos)
         << error.description();
+    EXPECT_EQ(error.windows_error(), static_cast<std::uint32_t>(ERROR_PROC_NOT_FOUND));
   }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a whole file into memory, with the Windows error kept when it cannot be read.
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+// No limit but what memory holds.
+inline constexpr DWORD kAnyFileSize = MAXDWORD;
+
+// The bytes of a file just opened for reading (its pointer at the start), into bytes.
+// ERROR_SUCCESS, or the Windows error that stopped the read, bytes then left as they were; a
+// file larger than largest bytes is refused with ERROR_BAD_FORMAT before anything is read.
+DWORD ReadOpenFile(HANDLE file, std::string& bytes, DWORD largest = kAnyFileSize);
+
+// The same for a file named by its path, opened with the given sharing: by default beside a
+// writer that holds it open, as the install log writer holds its log.
+DWORD ReadWholeFile(const std::string& path, std::string& bytes, DWORD largest = kAnyFileSize,
+                    DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE);
+
+}  // namespace platform
