@@ -9,6 +9,7 @@
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
 #include "installer/registration/reg_file.h"
@@ -131,25 +132,13 @@ constexpr DWORD kLargestRegistryFile = 16 * 1024 * 1024;
 
 // The file's bytes; nothing, with why_not saying why, when they cannot be had.
 std::optional<std::string> ReadRegistryFile(const std::string& path, std::string& why_not) {
-  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  auto failed = [&](DWORD error) {
-    why_not = "it cannot be read (" + platform::SystemErrorText(error) + ")";
-    return std::nullopt;
-  };
-  if (!file) return failed(GetLastError());
   std::string bytes;
-  char block[4096];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), block, sizeof block, &got, nullptr)) return failed(GetLastError());
-    if (got == 0) return bytes;
-    bytes.append(block, got);
-    if (bytes.size() > kLargestRegistryFile) {
-      why_not = "it is too large to be a registry file";
-      return std::nullopt;
-    }
-  }
+  DWORD error = platform::ReadWholeFile(path, bytes, kLargestRegistryFile, FILE_SHARE_READ);
+  if (error == ERROR_SUCCESS) return bytes;
+  why_not = error == ERROR_BAD_FORMAT
+                ? "it is too large to be a registry file"
+                : "it cannot be read (" + platform::SystemErrorText(error) + ")";
+  return std::nullopt;
 }
 
 // What the file will change; nothing, with why_not saying why, when that cannot be told.
@@ -207,9 +196,10 @@ void RegisterDeferredFiles(session::Session& session, RegistrationState& registr
 void RegisterExeServer(session::Session& session, const std::string& path) {
   long result = platform::Toolkit().SyncShell(text::QuotePathIfNeeded(path) + " /REGSERVER",
                                               kMinimisedNotActivated);
+  DWORD error = result == kNotStarted ? GetLastError() : ERROR_SUCCESS;
   RepaintBackground(session);
   if (result == kNotStarted)
-    throw platform::SetupError(platform::kErrorFileNotFound, "Could not start " + path);
+    throw platform::SetupError(platform::kErrorFileNotFound, "Could not start " + path, error);
 }
 
 void MergeRegFile(session::Session& session, const std::string& path) {

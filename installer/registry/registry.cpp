@@ -47,11 +47,11 @@ bool OpenRegistryKey(RegistryState& registry, HKEY parent, const std::string& pa
                      RegistryKey& key) {
   if (path.empty()) return false;
   std::string parent_name = RegistryKeyName(registry, parent);
-  HKEY opened = nullptr;
-  if (platform::Services().RegOpenKeyA(parent, path.c_str(), &opened) != ERROR_SUCCESS)
+  RegistryKey opened;
+  if (platform::Services().RegOpenKeyA(parent, path.c_str(), opened.put()) != ERROR_SUCCESS)
     return false;
-  key.reset(opened);
-  RememberOpenKey(registry, HandleValue(opened), ChildKeyName(parent_name, path));
+  RememberOpenKey(registry, HandleValue(opened.get()), ChildKeyName(parent_name, path));
+  key = std::move(opened);
   return true;
 }
 
@@ -64,16 +64,15 @@ bool CreateRegistryKey(session::Session& session, RegistryState& registry, HKEY 
   if (logged)
     session::NewLogAction(session, session::kRegKey,
                           session::ActionData(ChildKeyName(parent_name, key), plan->logged_subkey));
-  HKEY made = nullptr;
-  if (platform::Services().RegCreateKeyA(parent, plan->path.c_str(), &made) != ERROR_SUCCESS) {
+  RegistryKey made;  // owned before anything else can fail
+  if (platform::Services().RegCreateKeyA(parent, plan->path.c_str(), made.put()) != ERROR_SUCCESS) {
     ShowRegistryUpdateFailure(session);
     if (logged) session::AbortLogAction(session);
     return false;
   }
-  RegistryKey made_key(made);  // owned before anything else can fail
   if (logged) session::CommitLogAction(session);
-  RememberOpenKey(registry, HandleValue(made), ChildKeyName(parent_name, plan->path));
-  created = std::move(made_key);
+  RememberOpenKey(registry, HandleValue(made.get()), ChildKeyName(parent_name, plan->path));
+  created = std::move(made);
   return true;
 }
 

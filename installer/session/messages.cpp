@@ -16,8 +16,9 @@ std::string LoadMessage(int number, const MessagePairs& pairs) {
   int length = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(number), buffer.data(),
                            static_cast<int>(buffer.size()));
   if (length <= 0)
-    throw platform::SetupError(platform::kErrorInternal, "Message " + std::to_string(number) +
-                                                             " is not in the message table.");
+    throw platform::SetupError(platform::kErrorInternal,
+                               "Message " + std::to_string(number) + " is not in the message table.",
+                               GetLastError());
   return FillPlaceholders(std::string(buffer.data(), static_cast<std::size_t>(length)), pairs);
 }
 

@@ -53,7 +53,8 @@ void MergeIniFile(const std::string& target, const std::string& merge_file) {
       // Fails rather than replaces, should something unreadable stand at the target path.
       if (!::CopyFileA(merge_file.c_str(), target.c_str(), TRUE))
         throw platform::SetupError(platform::kErrorPathNotFound,
-                                   "\"" + merge_file + "\" cannot be copied to \"" + target + "\"");
+                                   "\"" + merge_file + "\" cannot be copied to \"" + target + "\"",
+                                   GetLastError());
       return;
     }
     MergeEntries(target, merge_file);

@@ -25,7 +25,8 @@ std::string ConvertedPath(const std::string& path, const char* form, Conversion 
   if (length <= 0)
     throw platform::SetupError(platform::kErrorFileNotFound,
                                std::string("The ") + form + " form of the path \"" + path +
-                                   "\" cannot be found; the path may not exist");
+                                   "\" cannot be found; the path may not exist",
+                               GetLastError());
   if (length >= kPathBufferSize)
     throw platform::SetupError(platform::kErrorFileNotFound,
                                std::string("The ") + form + " form of the path \"" + path +

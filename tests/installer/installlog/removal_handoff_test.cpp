@@ -2,16 +2,15 @@
 // under a free name, logging going on there, and the removal program registered as the way to
 // remove the application, on the real registry of the test's machine.
 
-#include "installer/installlog/removal_handoff.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "installer/driver/setup.h"
+#include "installer/installlog/removal_handoff.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/registry_value.h"
 #include "installer/platform/seam.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
@@ -30,15 +29,12 @@ using testing_support::WriteFileBytes;
 constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 std::string ValueOf(const std::string& entry, const char* name) {
-  HKEY key = nullptr;
+  platform::UniqueRegKey key;
   std::string path = std::string(kUninstallKey) + "\\" + entry;
-  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, path.c_str(), &key) != ERROR_SUCCESS) return "<no key>";
-  char text[1024] = {};
-  DWORD type = 0, length = sizeof text;
-  LONG result =
-      RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &length);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS ? std::string(text) : "<no value>";
+  if (RegOpenKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.put()) != ERROR_SUCCESS) return "<no key>";
+  std::string text;
+  return platform::QueryRegistryString(key.get(), name, text) == ERROR_SUCCESS ? text
+                                                                               : "<no value>";
 }
 
 class RemovalHandoffTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "installer/driver/setup.h"
+#include "installer/platform/registry_value.h"
 #include "installer/session/install_log.h"
 #include "tests/support/test_support.h"
 
@@ -50,11 +51,9 @@ KeyRestorer::Snapshot TakeSnapshot(HKEY key) {
         ERROR_SUCCESS)
       break;
     name.resize(name_size);
-    RawValue value{type, std::string(data_size, '\0')};
-    if (::RegQueryValueExA(key, name.c_str(), nullptr, &value.type,
-                           reinterpret_cast<BYTE*>(value.data.data()), &data_size) != ERROR_SUCCESS)
+    RawValue value;
+    if (platform::QueryRegistryValue(key, name, value.type, value.data) != ERROR_SUCCESS)
       throw std::runtime_error("cannot read the registry value " + name + " to keep it");
-    value.data.resize(data_size);
     snapshot.values.emplace_back(name, value);
   }
   for (const std::string& name : SubkeyNames(key)) {
@@ -107,15 +106,8 @@ std::optional<RawValue> ReadRawValue(HKEY hive, const std::string& path, const s
   RawKey key(hive, path);
   if (!key) return std::nullopt;
   RawValue value;
-  DWORD size = 0;
-  if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &value.type, nullptr, &size) !=
-      ERROR_SUCCESS)
+  if (platform::QueryRegistryValue(key.get(), name, value.type, value.data) != ERROR_SUCCESS)
     return std::nullopt;
-  value.data.assign(size, '\0');
-  if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &value.type,
-                         reinterpret_cast<BYTE*>(value.data.data()), &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  value.data.resize(size);
   return value;
 }
 
