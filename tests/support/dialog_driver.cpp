@@ -89,6 +89,27 @@ std::string MessageText(HWND box) {
   return text ? WindowText(text) : "";
 }
 
+// What a person sees of a window: its title, and the text and state of each of its controls.
+std::string WindowContent(HWND window) {
+  std::string content = WindowText(window);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    content += "\n" + WindowText(child) + (IsWindowVisible(child) ? " shown" : " hidden") +
+               (IsWindowEnabled(child) ? " enabled" : " disabled");
+  return content;
+}
+
+// A window is read and answered once it has settled: it shows the same twice, 50 ms apart
+// (two seconds at most, and not after it has gone).
+void WaitUntilSettled(HWND window) {
+  std::string before = WindowContent(window);
+  for (int wait = 0; wait < 40 && IsWindow(window); ++wait) {
+    Sleep(50);
+    std::string now = WindowContent(window);
+    if (now == before) return;
+    before = std::move(now);
+  }
+}
+
 std::string OneLine(std::string text) {
   std::string out;
   for (char c : text) {
@@ -301,7 +322,7 @@ int main(int argc, char** argv) {
     if (observe) continue;
     EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
     if (!search.found) continue;
-    Sleep(200);  // let the window finish drawing
+    WaitUntilSettled(search.found);
     if (search.default_button) {
       // A person at a dialog presses Enter: its default button.
       std::printf("form: [%s] -> %s\n", OneLine(WindowText(search.found)).c_str(),
