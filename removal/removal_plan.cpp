@@ -57,16 +57,86 @@ std::optional<std::vector<BeforeImage>> ImagesOf(const LogAction& action) {
 // The change was made, or may have been made in part.
 bool MayHaveChanged(const LogAction& action) { return action.state != LogActionState::kAborted; }
 
-std::vector<UndoStep> RegistrationSteps(const LogAction& action) {
-  std::string path = platform::FileActionPath(action.data);
-  if (IsKey(action, "DllSelfRegister")) return {Step(StepKind::kUnregisterDll, path)};
-  if (IsKey(action, "ExeSelfRegister")) return {Step(StepKind::kUnregisterExe, path)};
-  return {Step(StepKind::kCannotUndo, path, Reason::kNotUndoneKind)};
-}
-
 bool IsRegistration(const LogAction& action) {
   return IsKey(action, "DllSelfRegister") || IsKey(action, "ExeSelfRegister") ||
          IsKey(action, "RemoteRegister");
+}
+
+bool IsFileCopy(const LogAction& action) {
+  return IsKey(action, "PrivateFile") || IsKey(action, "SharedFile") || IsKey(action, "SystemFile");
+}
+
+// What the log says of the file behind a registration: how its copy found it, and its count.
+struct RegisteredFile {
+  bool system_file = false;
+  bool existed_before = false;
+  std::string count_name;  // a shared file's count; empty for any other file
+};
+
+// The copy of the file at the path, the latest one when it was copied more than once; nothing
+// when the log has none (a component registered where it already was).
+std::optional<RegisteredFile> CopyOf(const platform::InstallLogContents& log,
+                                     const std::string& path) {
+  std::optional<RegisteredFile> found;
+  for (const LogAction& action : log.actions) {
+    if (!IsFileCopy(action) || action.state == LogActionState::kAborted ||
+        !text::SameIgnoringCase(platform::FileActionPath(action.data), path))
+      continue;
+    RegisteredFile file;
+    file.system_file = IsKey(action, "SystemFile");
+    bool shared = IsKey(action, "SharedFile");
+    if (shared) file.count_name = path;
+    for (const std::vector<std::string>& fields : action.before) {
+      std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
+      if (!image) continue;
+      if (image->kind == BeforeKind::kFile) file.existed_before = image->existed;
+      if (shared && image->kind == BeforeKind::kValue) file.count_name = image->value_name;
+    }
+    found = file;
+  }
+  return found;
+}
+
+StepKind UnregisterKind(const LogAction& action) {
+  return IsKey(action, "DllSelfRegister") ? StepKind::kUnregisterDll : StepKind::kUnregisterExe;
+}
+
+// An uninstall unregisters only a component that goes with it: not one whose file stays (a
+// system file, or one that was there before), and a shared one only once no other program
+// counts on it. A rollback takes every registration back.
+std::vector<UndoStep> RegistrationSteps(const platform::InstallLogContents& log,
+                                        const LogAction& action, RemovalMode mode) {
+  std::string path = platform::FileActionPath(action.data);
+  if (IsKey(action, "RemoteRegister")) {
+    return {Step(StepKind::kCannotUndo, path, Reason::kNotUndoneKind)};
+  }
+  UndoStep step = Step(UnregisterKind(action), path);
+  if (mode == RemovalMode::kRollback) return {step};
+  std::optional<RegisteredFile> file = CopyOf(log, path);
+  if (file && (file->system_file || file->existed_before)) return {};
+  if (file) step.value_name = file->count_name;
+  return {step};
+}
+
+// A rollback that puts back a component the installation replaced registers it again: taking
+// back the new one's registration took the old one's too.
+std::optional<UndoStep> RegistrationAgain(const platform::InstallLogContents& log,
+                                          const LogAction& copy,
+                                          const std::vector<BeforeImage>& images) {
+  if (!IsFileCopy(copy)) return std::nullopt;
+  std::string path = platform::FileActionPath(copy.data);
+  bool put_back = std::any_of(images.begin(), images.end(), [](const BeforeImage& image) {
+    return image.kind == BeforeKind::kFile && image.existed;
+  });
+  if (!put_back) return std::nullopt;
+  for (const LogAction& action : log.actions) {
+    if (action.id <= copy.id || !MayHaveChanged(action) ||
+        !text::SameIgnoringCase(platform::FileActionPath(action.data), path))
+      continue;
+    if (IsKey(action, "DllSelfRegister")) return Step(StepKind::kRegisterDll, path);
+    if (IsKey(action, "ExeSelfRegister")) return Step(StepKind::kRegisterExe, path);
+  }
+  return std::nullopt;
 }
 
 bool IsProgramManager(const LogAction& action) {
@@ -130,7 +200,7 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
     if (mode == RemovalMode::kUninstall && action->state == LogActionState::kAborted) continue;
     ActionUndo undo{action->id, action->key, action->data, {}};
     if (IsRegistration(*action)) {
-      if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(*action);
+      if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(log, *action, mode);
     } else if (IsProgramManager(*action)) {
       if (MayHaveChanged(*action)) {
         undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kNotUndoneKind)};
@@ -141,6 +211,8 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
       undo.steps = StepsWithoutImages(*action);
     } else if (mode == RemovalMode::kRollback) {
       undo.steps = RollbackSteps(*images);
+      if (std::optional<UndoStep> again = RegistrationAgain(log, *action, *images))
+        undo.steps.push_back(std::move(*again));
     } else {
       undo.steps = UninstallSteps(*action, *images);
     }

@@ -15,8 +15,10 @@ namespace removal {
 enum class RemovalMode { kRollback, kUninstall };
 
 enum class StepKind {
-  kUnregisterDll,         // path: DllUnregisterServer
-  kUnregisterExe,         // path: run with " /UNREGSERVER"
+  kUnregisterDll,         // path: DllUnregisterServer (while the value_name count is 1 or less)
+  kUnregisterExe,         // path: run with " /UNREGSERVER" (the same)
+  kRegisterDll,           // path: DllRegisterServer, for a DLL that a rollback put back
+  kRegisterExe,           // path: run with " /REGSERVER", the same for a program
   kPutBack,               // image: make the thing as the image says it was
   kLowerSharedCount,      // path, value name; the file may go at 0 unless kept_before
   kRemoveEmptyDirectory,  // path, for a directory made by an action with no before-image
@@ -34,7 +36,9 @@ enum class Reason {
 struct UndoStep {
   StepKind kind = StepKind::kCannotUndo;
   std::string path;
-  std::string value_name;       // kLowerSharedCount
+  // kLowerSharedCount: the count; kUnregister...: the count of a shared file, which is not
+  // unregistered while other programs use it (a count above 1); empty for any other file.
+  std::string value_name;
   bool existed_before = false;  // kLowerSharedCount: the file was there before the installation
   platform::BeforeImage image;  // kPutBack
   Reason reason = Reason::kNone;

@@ -203,6 +203,21 @@ bool IsTheLogItself(const UndoStep& step, const std::string& long_log_path) {
          text::SameIgnoringCase(platform::toolkit::LongPathOrSame(step.image.path), long_log_path);
 }
 
+bool IsUnregistration(const UndoStep& step) {
+  return step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe;
+}
+
+// A step that removes or puts back a file, or lowers its count.
+bool IsFileStep(const UndoStep& step) {
+  return step.kind == StepKind::kLowerSharedCount ||
+         (step.kind == StepKind::kPutBack && step.image.kind == platform::BeforeKind::kFile);
+}
+
+bool Names(const std::vector<std::string>& paths, const std::string& path) {
+  return std::any_of(paths.begin(), paths.end(),
+                     [&](const std::string& named) { return text::SameIgnoringCase(named, path); });
+}
+
 std::string Join(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -253,11 +268,21 @@ int Run(const RemovalOptions& options, const Output& output) {
   std::vector<std::string> kept;
   UndoneMarks marks(options.log_path);
   bool marks_failed = false;
+  // A component's file stays while its registration could not be taken back: without the file
+  // the registration would name nothing, and a second run tries both again.
+  std::vector<std::string> still_registered;
   auto carry_out = [&](const UndoStep& step) {
+    if (IsFileStep(step) && Names(still_registered, step.path)) {
+      left.push_back(
+          TextOf(TextId::kLeftItem,
+                 {{"|1", step.path}, {"|2", TextOf(TextId::kReasonKeptWhileRegistered)}}));
+      return false;
+    }
     std::optional<Leftover> leftover = CarryOut(step, mode, may_remove);
     if (!leftover) return true;
     std::string item = TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}});
     (leftover->kept ? kept : left).push_back(item);
+    if (IsUnregistration(step) && !leftover->kept) still_registered.push_back(step.path);
     return leftover->kept;
   };
   // Their actions are not marked undone: a second run, which needs the log, tries them again.

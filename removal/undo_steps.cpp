@@ -33,18 +33,16 @@ LONG OpenKey(const std::string& full_name, REGSAM access, UniqueRegKey& key) {
   return RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, access, key.put());
 }
 
-// Windows NT deletes only keys without subkeys: the subkeys go first.
-LONG DeleteKeyTree(HKEY parent, const std::string& path) {
+// True when the key has a subkey or a value; false when it is empty or not there.
+bool KeyHoldsAnything(const std::string& full_name) {
   UniqueRegKey key;
-  LONG result = RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ | KEY_WRITE, key.put());
-  if (result != ERROR_SUCCESS) return result;
-  char name[MAX_PATH + 1];
-  while (RegEnumKeyA(key.get(), 0, name, sizeof name) == ERROR_SUCCESS) {
-    result = DeleteKeyTree(key.get(), name);
-    if (result != ERROR_SUCCESS) return result;
-  }
-  key.reset();
-  return RegDeleteKeyA(parent, path.c_str());
+  if (OpenKey(full_name, KEY_READ, key) != ERROR_SUCCESS) return false;
+  DWORD subkeys = 0;
+  DWORD values = 0;
+  if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                       nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    return true;  // what cannot be looked into is not known to be empty
+  return subkeys != 0 || values != 0;
 }
 
 bool FileMatches(const std::string& path, const BeforeImage& image) {
@@ -96,11 +94,13 @@ Outcome RemoveDirectoryIfThere(const std::string& path) {
   return Failure(error);
 }
 
+// A key the installation made goes once its own subkeys and values have gone (they are undone
+// first, newest first); CarryOut keeps one that still holds anything.
 Outcome PutBackKey(const BeforeImage& image) {
   if (image.existed) return std::nullopt;
   std::optional<platform::HiveAndPath> split = platform::SplitKeyName(image.path);
   if (!split || split->path.empty()) return Failure(ERROR_BAD_PATHNAME);
-  LONG result = DeleteKeyTree(HiveHandle(split->hive), split->path);
+  LONG result = RegDeleteKeyA(HiveHandle(split->hive), split->path.c_str());
   if (result == ERROR_SUCCESS || IsMissing(static_cast<DWORD>(result))) return std::nullopt;
   return Failure(static_cast<DWORD>(result));
 }
@@ -127,41 +127,63 @@ Outcome PutBackValue(const BeforeImage& image) {
   return result == ERROR_SUCCESS ? std::nullopt : Failure(static_cast<DWORD>(result));
 }
 
-Outcome UnregisterDll(const std::string& path) {
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+// A component is loaded as its registration loaded it: the DLLs it needs are looked for in its
+// own directory first.
+Outcome CallServerEntry(const std::string& path, const char* entry_name, TextId failed) {
   platform::ScopedOleInit ole;
-  platform::UniqueLibrary library(LoadLibraryA(path.c_str()));
-  if (!library) {
-    return TextOf(TextId::kReasonUnregisterFailed, {{"|1", *Failure(GetLastError())}});
-  }
+  platform::UniqueLibrary library(
+      LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!library) return TextOf(failed, {{"|1", *Failure(GetLastError())}});
   using Entry = HRESULT(STDAPICALLTYPE*)();
-  auto unregister = reinterpret_cast<Entry>(
-      reinterpret_cast<void*>(GetProcAddress(library.get(), "DllUnregisterServer")));
-  if (!unregister) {
-    return TextOf(TextId::kReasonUnregisterFailed, {{"|1", "no DllUnregisterServer"}});
-  }
-  HRESULT result = unregister();
+  auto entry =
+      reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library.get(), entry_name)));
+  if (!entry) return TextOf(failed, {{"|1", std::string("no ") + entry_name}});
+  HRESULT result = entry();
   if (FAILED(result)) {
-    return TextOf(TextId::kReasonUnregisterFailed,
-                  {{"|1", "DllUnregisterServer answered " + std::to_string(result)}});
+    return TextOf(failed,
+                  {{"|1", std::string(entry_name) + " answered " + std::to_string(result)}});
   }
   return std::nullopt;
 }
 
-Outcome UnregisterExe(const std::string& path) {
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  std::string line = "\"" + path + "\" /UNREGSERVER";
+Outcome RunServer(const std::string& path, const char* switch_text, TextId failed) {
+  std::string line = "\"" + path + "\" " + switch_text;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    return TextOf(TextId::kReasonUnregisterFailed, {{"|1", *Failure(GetLastError())}});
+    return TextOf(failed, {{"|1", *Failure(GetLastError())}});
   }
   platform::UniqueKernelHandle process_handle(process.hProcess);
   platform::UniqueKernelHandle thread_handle(process.hThread);
   WaitForSingleObject(process_handle.get(), INFINITE);
   return std::nullopt;
+}
+
+// The users that the shared-file count names; 1 for a file without a count: this installation.
+DWORD SharedUsers(const std::string& value_name) {
+  UniqueRegKey key;
+  DWORD count = 1;
+  if (OpenKey(platform::kSharedCountsKey, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return count;
+  DWORD type = 0;
+  DWORD size = sizeof count;
+  DWORD read = 0;
+  if (RegQueryValueExA(key.get(), value_name.c_str(), nullptr, &type,
+                       reinterpret_cast<BYTE*>(&read), &size) == ERROR_SUCCESS &&
+      type == REG_DWORD)
+    count = read;
+  return count;
+}
+
+// A component that is gone needs no unregistering; a shared one that other programs still
+// count on keeps its registration.
+Outcome Unregister(const UndoStep& step) {
+  if (GetFileAttributesA(step.path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (!step.value_name.empty() && SharedUsers(step.value_name) > 1) return std::nullopt;
+  if (step.kind == StepKind::kUnregisterDll)
+    return CallServerEntry(step.path, "DllUnregisterServer", TextId::kReasonUnregisterFailed);
+  return RunServer(step.path, "/UNREGSERVER", TextId::kReasonUnregisterFailed);
 }
 
 std::optional<Leftover> LowerSharedCount(const UndoStep& step,
@@ -171,17 +193,7 @@ std::optional<Leftover> LowerSharedCount(const UndoStep& step,
   if (opened != ERROR_SUCCESS && !IsMissing(static_cast<DWORD>(opened))) {
     return Leftover{*Failure(static_cast<DWORD>(opened))};
   }
-  DWORD count = 1;  // a file without a count has had one user: this installation
-  if (key) {
-    DWORD type = 0;
-    DWORD size = sizeof count;
-    DWORD read = 0;
-    if (RegQueryValueExA(key.get(), step.value_name.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(&read), &size) == ERROR_SUCCESS &&
-        type == REG_DWORD) {
-      count = read;
-    }
-  }
+  DWORD count = SharedUsers(step.value_name);
   if (count > 1) {
     DWORD lowered = count - 1;
     LONG result = RegSetValueExA(key.get(), step.value_name.c_str(), 0, REG_DWORD,
@@ -221,8 +233,13 @@ TextId ReasonText(Reason reason) {
 
 Outcome CarryOutOther(const UndoStep& step) {
   switch (step.kind) {
-    case StepKind::kUnregisterDll: return UnregisterDll(step.path);
-    case StepKind::kUnregisterExe: return UnregisterExe(step.path);
+    case StepKind::kUnregisterDll:
+    case StepKind::kUnregisterExe:
+      return Unregister(step);
+    case StepKind::kRegisterDll:
+      return CallServerEntry(step.path, "DllRegisterServer", TextId::kReasonRegisterFailed);
+    case StepKind::kRegisterExe:
+      return RunServer(step.path, "/REGSERVER", TextId::kReasonRegisterFailed);
     case StepKind::kRemoveEmptyDirectory: return RemoveDirectoryIfThere(step.path);
     case StepKind::kCannotUndo:
     case StepKind::kLowerSharedCount: break;
@@ -267,6 +284,12 @@ std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
   if (step.kind == StepKind::kPutBack && image.kind == BeforeKind::kFile && image.existed &&
       !(image.attributes & FILE_ATTRIBUTE_DIRECTORY) && HasNoBackup(image)) {
     return KeptWithoutBackup(image);
+  }
+  // What another program put into a key the installation made is not this installation's to
+  // take: the key stays with it, in a rollback too.
+  if (step.kind == StepKind::kPutBack && image.kind == BeforeKind::kKey && !image.existed &&
+      KeyHoldsAnything(image.path)) {
+    return Leftover{TextOf(TextId::kReasonKeyNotEmpty), true};
   }
   Outcome failed = CarryOutOther(step);
   if (!failed) return std::nullopt;

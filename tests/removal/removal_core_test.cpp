@@ -385,4 +385,49 @@ TEST(RemovalPlanTest, UninstallRemovesOnlyWhatTheInstallationMade) {
   EXPECT_EQ(KindsOf(old_plan[2]), std::vector{StepKind::kRemoveEmptyDirectory});
 }
 
+// An uninstall unregisters a component only when it goes with it; a rollback that puts back a
+// replaced component registers it again.
+TEST(RemovalPlanTest, RegistrationIsTakenBackOnlyWithItsComponent) {
+  const std::string counts = platform::kSharedCountsKey;
+  std::string log = Header() + Enable();
+  log += Begin(0, "1", "PrivateFile", "\"C:\\A\\NEW.DLL\"");
+  log += Before(1, "1", File("C:\\A\\NEW.DLL", false)) + Commit(0, "1");
+  log += Begin(0, "2", "PrivateFile", "\"C:\\A\\OLD.DLL\"");
+  log += Before(1, "2", File("C:\\A\\OLD.DLL", true)) + Commit(0, "2");
+  log += Begin(0, "3", "SharedFile", "\"C:\\A\\SHARED.DLL\"");
+  log += Before(1, "3", File("C:\\A\\SHARED.DLL", false));
+  log += Before(1, "3", Value(counts, "C:\\A\\Shared.dll", false)) + Commit(0, "3");
+  log += Begin(0, "4", "SystemFile", "\"C:\\W\\SYS.DLL\"");
+  log += Before(1, "4", File("C:\\W\\SYS.DLL", false)) + Commit(0, "4");
+  int id = 5;
+  for (const char* file :
+       {"C:\\A\\NEW.DLL", "C:\\A\\OLD.DLL", "C:\\A\\SHARED.DLL", "C:\\W\\SYS.DLL"}) {
+    std::string number = std::to_string(id++);
+    log += Begin(0, number, "DllSelfRegister", "\"" + std::string(file) + "\"") + Commit(0, number);
+  }
+  InstallLogContents contents = ParseInstallLog(log);
+  ASSERT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+
+  std::vector<removal::ActionUndo> uninstall =
+      removal::PlanRemoval(contents, RemovalMode::kUninstall);
+  ASSERT_EQ(uninstall.size(), 8u);
+  EXPECT_TRUE(uninstall[0].steps.empty()) << "a system file stays, and so does its registration";
+  ASSERT_EQ(KindsOf(uninstall[1]), std::vector{StepKind::kUnregisterDll});
+  EXPECT_EQ(uninstall[1].steps[0].value_name, "C:\\A\\Shared.dll")
+      << "a shared one is unregistered only once no other program counts on it";
+  EXPECT_TRUE(uninstall[2].steps.empty()) << "one that was there before stays registered";
+  ASSERT_EQ(KindsOf(uninstall[3]), std::vector{StepKind::kUnregisterDll});
+  EXPECT_TRUE(uninstall[3].steps[0].value_name.empty());
+
+  std::vector<removal::ActionUndo> rollback =
+      removal::PlanRemoval(contents, RemovalMode::kRollback);
+  ASSERT_EQ(rollback.size(), 8u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(KindsOf(rollback[i]), std::vector{StepKind::kUnregisterDll});
+  EXPECT_EQ(KindsOf(rollback[6]), (std::vector{StepKind::kPutBack, StepKind::kRegisterDll}))
+      << "the replaced one comes back registered";
+  EXPECT_EQ(rollback[6].steps[1].path, "C:\\A\\OLD.DLL");
+  EXPECT_EQ(KindsOf(rollback[7]), std::vector{StepKind::kPutBack}) << "a new one just goes";
+}
+
 }  // namespace

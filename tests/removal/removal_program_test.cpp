@@ -121,6 +121,11 @@ void SetString(HKEY hive, const std::string& key, const std::string& name,
             ERROR_SUCCESS);
 }
 
+void MakeKey(HKEY hive, const std::string& key) {
+  platform::UniqueRegKey made;
+  ASSERT_EQ(RegCreateKeyA(hive, key.c_str(), made.put()), ERROR_SUCCESS);
+}
+
 void SetCount(const std::string& file, DWORD count) {
   platform::UniqueRegKey made;
   ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE,
@@ -218,7 +223,7 @@ void InstallEverything(const Machine& m) {
     SetCount(m.shared, 2);
   });
   Install("RegKey", Quoted(kTestKeyName, "Made\\Deeper"),
-          [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Made\\Deeper", "", ""); });
+          [&] { MakeKey(HKEY_CURRENT_USER, kTestKey + "\\Made\\Deeper"); });
   Install("RegValue", Quoted(kTestKeyName, "Keep"),
           [&] { SetString(HKEY_CURRENT_USER, kTestKey, "Keep", "after"); });
   Install("RegValue", Quoted(kTestKeyName + "\\Made", "New"),
@@ -444,6 +449,8 @@ struct Installed {
     });
     Install("SystemFile", Quoted(system_file), [&] { WriteFileBytes(system_file, "system"); });
     Install("RegKey", Quoted(kTestKeyName, "Settings"),
+            [&] { MakeKey(HKEY_CURRENT_USER, kTestKey + "\\Settings"); });
+    Install("RegValue", Quoted(kTestKeyName + "\\Settings", "Path"),
             [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Settings", "Path", own); });
     Install("RegValue", Quoted(kTestKeyName, "Added"),
             [&] { SetString(HKEY_CURRENT_USER, kTestKey, "Added", "1"); });
@@ -525,6 +532,121 @@ TEST(UninstallTest, TheDirectoriesHoldingThePlacedLogGoAfterTheLog) {
     EXPECT_EQ(run.exit_code, 0u) << run.output;
     EXPECT_EQ(m.Now().files, before.files) << run.output;
   }
+}
+
+// A product made its vendor's key, and a later product of the same vendor keeps its own key
+// and value in it: removing the first takes only what the first put there, whether it is
+// uninstalled or rolled back, and says why the vendor's key stays.
+TEST(UninstallTest, AKeyTheInstallationMadeStaysWhileAnotherProductKeepsItsOwnInIt) {
+  for (const char* mode : {" -q", " -e 1 -f"}) {
+    SCOPED_TRACE(mode);
+    Machine m;
+    const std::string vendor = kTestKey + "\\Vendor";
+    ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+    Install("RegKey", Quoted(kTestKeyName, "Vendor\\Product"),
+            [&] { MakeKey(HKEY_CURRENT_USER, vendor + "\\Product"); });
+    Install("RegValue", Quoted(kTestKeyName + "\\Vendor\\Product", "Dictionary"),
+            [&] { SetString(HKEY_CURRENT_USER, vendor + "\\Product", "Dictionary", "QL.DAT"); });
+    ASSERT_EQ(Kit().DisableLogging(), 0);
+    ASSERT_EQ(Kit().DiscardBackups(), 0);
+    SetString(HKEY_CURRENT_USER, vendor + "\\Other", "Its", "own");
+
+    Finished run = RunRemoval("-n " + m.log + mode, m.root);
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
+    std::map<std::string, std::string> registry = RegistryOf(HKEY_CURRENT_USER, vendor);
+    EXPECT_FALSE(registry.count(vendor + "\\Product\\")) << "the product's own key went";
+    EXPECT_EQ(registry.at(vendor + "\\Other\\:Its"), std::string("1:own\0", 6))
+        << "the other product's key and value stay";
+    EXPECT_NE(run.output.find(kTestKeyName + "\\Vendor: the key holds entries the installation "
+                                             "did not make"),
+              std::string::npos)
+        << run.output;
+    RegDeleteKeyA(HKEY_CURRENT_USER, (vendor + "\\Other").c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, vendor.c_str());
+  }
+}
+
+// An uninstall takes back only the registration of a component that goes with it: not that
+// of a shared one another program still counts on, nor that of one that was there before.
+TEST(UninstallTest, AComponentIsUnregisteredOnlyWhenItGoes) {
+  struct Case {
+    const char* name;
+    bool there_before;
+    bool shared_with_another;
+    bool registered_after;
+    bool file_after;
+  };
+  for (const Case& c : {Case{"brought by the installation", false, false, false, false},
+                        Case{"shared with another program", false, true, true, true},
+                        Case{"there before", true, false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    const std::string dll = m.app + "selfreg_server.dll";
+    const std::string fixture = testing_support::BuildOutputPath("fixtures/selfreg_server.dll");
+    if (c.there_before) {
+      ASSERT_TRUE(CopyFileA(fixture.c_str(), dll.c_str(), FALSE));
+      ASSERT_EQ(Kit().DLLSelfRegister(dll), 0);
+    }
+    ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+    Install(c.shared_with_another ? "SharedFile" : "PrivateFile", Quoted(dll), [&] {
+      ASSERT_TRUE(CopyFileA(fixture.c_str(), dll.c_str(), FALSE));
+      if (c.shared_with_another) SetCount(dll, 1);
+    });
+    Install("DllSelfRegister", Quoted(dll), [&] { ASSERT_EQ(Kit().DLLSelfRegister(dll), 0); });
+    ASSERT_EQ(Kit().DisableLogging(), 0);
+    ASSERT_EQ(Kit().DiscardBackups(), 0);
+    if (c.shared_with_another) SetCount(dll, 2);  // another program came to use it
+
+    Finished run = RunRemoval("-n " + m.log + " -q", m.root);
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
+    EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerInprocKey), c.registered_after);
+    EXPECT_EQ(FileExists(dll), c.file_after);
+    if (c.shared_with_another) {
+      EXPECT_EQ(CountsOf(dll).begin()->second, std::string("4:\x01\0\0\0", 6));
+    }
+  }
+}
+
+// Taking back the new component's registration took the old one's too: a rollback that puts
+// the old file back registers it again.
+TEST(RollbackTest, AReplacedRegisteredComponentIsRegisteredAgain) {
+  Machine m;
+  const std::string dll = m.app + "selfreg_server.dll";
+  const std::string fixture = testing_support::BuildOutputPath("fixtures/selfreg_server.dll");
+  ASSERT_TRUE(CopyFileA(fixture.c_str(), dll.c_str(), FALSE));
+  ASSERT_EQ(Kit().DLLSelfRegister(dll), 0);
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  Install("PrivateFile", Quoted(dll),
+          [&] { ASSERT_TRUE(CopyFileA(fixture.c_str(), dll.c_str(), FALSE)); });
+  Install("DllSelfRegister", Quoted(dll), [&] { ASSERT_EQ(Kit().DLLSelfRegister(dll), 0); });
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_TRUE(FileExists(dll));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerInprocKey))
+      << "registered as it was before the installation: " << run.output;
+}
+
+// A component whose registration cannot be taken back keeps its file, and a second run tries
+// both again.
+TEST(UninstallTest, AComponentThatCannotBeUnregisteredKeepsItsFile) {
+  Machine m;
+  const std::string dll = m.app + "BROKEN.DLL";
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  Install("PrivateFile", Quoted(dll), [&] { WriteFileBytes(dll, "not a library"); });
+  Install("DllSelfRegister", Quoted(dll), [] {});
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  ASSERT_EQ(Kit().DiscardBackups(), 0);
+
+  Finished run = RunRemoval("-n " + m.log + " -q", m.root);
+  EXPECT_EQ(run.exit_code, 3u) << run.output;
+  EXPECT_TRUE(FileExists(dll));
+  EXPECT_NE(run.output.find(dll + ": unregistering failed"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(dll + ": it stays while its registration could not be taken back"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(FileExists(m.log)) << "kept for a second run";
 }
 
 TEST(UninstallTest, WhatIsInUseIsReportedAndASecondRunFinishesWithoutLoweringCountsTwice) {
