@@ -54,6 +54,25 @@ std::optional<std::vector<BeforeImage>> ImagesOf(const LogAction& action) {
   return images;
 }
 
+// A writer puts the copies of an action's files into the backup folder of a log it logged into,
+// under the action's id: a backup named anywhere else is not one it took.
+bool IsOwnBackup(const platform::InstallLogContents& log, std::uint32_t action_id,
+                 const std::string& backup) {
+  return std::any_of(
+      log.records.begin(), log.records.end(), [&](const platform::LogRecord& record) {
+        return record.kind == platform::LogRecordKind::kEnable && !record.fields.empty() &&
+               text::SameIgnoringCase(
+                   platform::BackupFileName(platform::BackupFolderOf(record.fields[0]), action_id),
+                   backup);
+      });
+}
+
+bool HasForeignBackup(const platform::InstallLogContents& log, std::uint32_t action_id,
+                      const BeforeImage& image) {
+  return image.kind == BeforeKind::kFile && !image.backup.empty() &&
+         !IsOwnBackup(log, action_id, image.backup);
+}
+
 // The change was made, or may have been made in part.
 bool MayHaveChanged(const LogAction& action) { return action.state != LogActionState::kAborted; }
 
@@ -125,8 +144,9 @@ std::optional<UndoStep> RegistrationAgain(const platform::InstallLogContents& lo
                                           const std::vector<BeforeImage>& images) {
   if (!IsFileCopy(copy)) return std::nullopt;
   std::string path = platform::FileActionPath(copy.data);
-  bool put_back = std::any_of(images.begin(), images.end(), [](const BeforeImage& image) {
-    return image.kind == BeforeKind::kFile && image.existed;
+  bool put_back = std::any_of(images.begin(), images.end(), [&](const BeforeImage& image) {
+    return image.kind == BeforeKind::kFile && image.existed &&
+           !HasForeignBackup(log, copy.id, image);
   });
   if (!put_back) return std::nullopt;
   for (const LogAction& action : log.actions) {
@@ -153,12 +173,19 @@ std::vector<UndoStep> StepsWithoutImages(const LogAction& action) {
   return {Step(StepKind::kCannotUndo, action.data, Reason::kNoBeforeImage)};
 }
 
-std::vector<UndoStep> RollbackSteps(const std::vector<BeforeImage>& images) {
+std::vector<UndoStep> RollbackSteps(const platform::InstallLogContents& log,
+                                    const LogAction& action,
+                                    const std::vector<BeforeImage>& images) {
   std::vector<UndoStep> steps;
   // Newest first within the action too: a key's deepest level, a shared file's count before
   // the file.
-  for (auto image = images.rbegin(); image != images.rend(); ++image)
-    steps.push_back(PutBack(*image));
+  for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    if (HasForeignBackup(log, action.id, *image)) {
+      steps.push_back(Step(StepKind::kCannotUndo, image->path, Reason::kForeignBackup));
+    } else {
+      steps.push_back(PutBack(*image));
+    }
+  }
   return steps;
 }
 
@@ -210,7 +237,7 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
     } else if (images->empty()) {
       undo.steps = StepsWithoutImages(*action);
     } else if (mode == RemovalMode::kRollback) {
-      undo.steps = RollbackSteps(*images);
+      undo.steps = RollbackSteps(log, *action, *images);
       if (std::optional<UndoStep> again = RegistrationAgain(log, *action, *images))
         undo.steps.push_back(std::move(*again));
     } else {
@@ -226,7 +253,7 @@ std::vector<std::string> BackupsOf(const platform::InstallLogContents& log) {
   for (const LogAction& action : log.actions) {
     for (const std::vector<std::string>& fields : action.before) {
       std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
-      if (!image || image->backup.empty()) continue;
+      if (!image || image->backup.empty() || !IsOwnBackup(log, action.id, image->backup)) continue;
       if (std::find(backups.begin(), backups.end(), image->backup) == backups.end()) {
         backups.push_back(image->backup);
       }

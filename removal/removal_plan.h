@@ -31,6 +31,7 @@ enum class Reason {
   kUnreadableImage,  // a before-image that cannot be read
   kNotUndoneKind,    // an action kind this program does not undo
   kSystemFile,       // an uninstall leaves the system files it brought to other programs
+  kForeignBackup,    // the copy an image names is not one the log's writer can have taken
 };
 
 struct UndoStep {
@@ -53,7 +54,10 @@ struct ActionUndo {
 
 std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode);
 
-// The backup copies that the log's before-images name, once each, in file order.
+// The backup copies that the log's before-images name, once each, in file order: only those
+// that lie where the log's writer puts them (platform::BackupFileName in the folder of a log it
+// logged into, named after the image's action); no other file is ever put back or deleted as
+// a backup.
 std::vector<std::string> BackupsOf(const platform::InstallLogContents& log);
 
 }  // namespace removal

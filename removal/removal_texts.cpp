@@ -40,6 +40,9 @@ constexpr Entry kTexts[] = {
     {TextId::kReasonSystemFile, "a system file, which stays for the programs that may use it"},
     {TextId::kReasonNoBackup, "no copy of the earlier file was saved, so it was kept as it is"},
     {TextId::kReasonBackupMissing, "the saved copy of the earlier file |1 is missing"},
+    {TextId::kReasonForeignBackup,
+     "the install log names a copy of the earlier file that the installer cannot have saved, so "
+     "it was kept as it is"},
     {TextId::kReasonDirectoryNotEmpty, "the directory holds files the installation did not make"},
     {TextId::kReasonKeyNotEmpty, "the key holds entries the installation did not make"},
     {TextId::kReasonUnregisterFailed, "unregistering failed (|1)"},

@@ -27,6 +27,7 @@ enum class TextId {
   kReasonNotUndoneKind,
   kReasonNoBackup,
   kReasonBackupMissing,
+  kReasonForeignBackup,
   kReasonDirectoryNotEmpty,
   kReasonKeyNotEmpty,
   kReasonUnregisterFailed,

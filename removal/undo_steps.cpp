@@ -227,6 +227,8 @@ TextId ReasonText(Reason reason) {
     case Reason::kUnreadableImage: return TextId::kReasonUnreadableImage;
     case Reason::kNotUndoneKind: return TextId::kReasonNotUndoneKind;
     case Reason::kSystemFile: return TextId::kReasonSystemFile;
+    case Reason::kForeignBackup:
+      return TextId::kReasonForeignBackup;
     default: return TextId::kReasonNoBeforeImage;
   }
 }

@@ -59,6 +59,12 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string BackupFolderOf(const std::string& log_path) { return log_path + ".BAK"; }
+
+std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id) {
+  return backup_folder + "\\" + std::to_string(action_id) + ".BAK";
+}
+
 std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
   std::vector<std::string> fields{std::string(NameOf(image.kind)), image.path};
   if (image.kind == BeforeKind::kValue) fields.push_back(image.value_name);

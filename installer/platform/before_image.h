@@ -46,6 +46,11 @@ struct BeforeImage {
 
 // The fields of a BEFORE record after its action id, and back. Decoding answers nothing for
 // fields that do not make a before-image of a known kind.
+// Where the copies of the files that a log's actions replace go: the folder beside the log that
+// logging started on, named after it, and in it one copy per action, named after its id.
+std::string BackupFolderOf(const std::string& log_path);
+std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id);
+
 std::vector<std::string> EncodeBeforeImage(const BeforeImage& image);
 std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fields);
 

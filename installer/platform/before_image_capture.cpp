@@ -79,10 +79,6 @@ bool TakeBackup(const std::string& path, const std::string& backup) {
   return CopyFileA(path.c_str(), backup.c_str(), FALSE) != FALSE;
 }
 
-std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id) {
-  return backup_folder + "\\" + std::to_string(action_id) + ".BAK";
-}
-
 std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::string& data,
                                              const std::string& backup_folder,
                                              std::uint32_t action_id) {

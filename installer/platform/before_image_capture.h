@@ -24,9 +24,6 @@ std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::
 // cannot be made.
 bool TakeBackup(const std::string& path, const std::string& backup);
 
-// The file name of an action's backup in the folder.
-std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id);
-
 inline std::uint64_t FileTimeNumber(const FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }

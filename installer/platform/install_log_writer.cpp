@@ -100,9 +100,6 @@ std::string OpeningRecords(unsigned depth, const HeldAction& action) {
   return records;
 }
 
-// The folder of backup copies for a log: beside it, named after it.
-std::string BackupFolderOf(const std::string& log_path) { return log_path + ".BAK"; }
-
 void DeleteBackupFolder(const std::string& folder) {
   WIN32_FIND_DATAA found;
   UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &found));

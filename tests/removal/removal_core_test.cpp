@@ -79,6 +79,14 @@ BeforeImage File(const std::string& path, bool existed) {
   return image;
 }
 
+// A file image as the writer makes it for the action: its backup in the folder beside the log
+// that Enable() starts on, named after the action.
+BeforeImage FileOf(const std::string& action_id, const std::string& path, bool existed) {
+  BeforeImage image = File(path, existed);
+  if (existed) image.backup = "C:\\TEMP\\L.BAK\\" + action_id + ".BAK";
+  return image;
+}
+
 BeforeImage Value(const std::string& key, const std::string& name, bool existed) {
   BeforeImage image;
   image.kind = BeforeKind::kValue;
@@ -284,7 +292,7 @@ std::string Installation() {
   log += Begin(0, "1", "CreateDir", "\"C:\\Q\"");
   log += Before(1, "1", Of(BeforeKind::kDirectory, "C:\\Q", false)) + Commit(0, "1");
   log += Begin(0, "2", "SharedFile", "\"C:\\W\\Q.DLL\"");
-  log += Before(1, "2", File("C:\\W\\Q.DLL", true));
+  log += Before(1, "2", FileOf("2", "C:\\W\\Q.DLL", true));
   log += Before(1, "2", Value(counts, "C:\\W\\Q.DLL", true)) + Commit(0, "2");
   log += Begin(0, "3", "DllSelfRegister", "\"C:\\W\\Q.DLL\"") + Commit(0, "3");
   log += Begin(0, "4", "RegValue", "\"HKEY_USERS\\K\", \"V\"");
@@ -312,8 +320,8 @@ TEST(RemovalPlanTest, RollbackPutsBackEveryImageNewestFirstAndUnregistersFirst) 
   EXPECT_EQ(plan[2].steps.at(1).image.path, "HKEY_USERS\\K\\A");
   EXPECT_EQ(KindsOf(plan[4]), std::vector{StepKind::kUnregisterDll});
   EXPECT_EQ(plan[5].steps.at(0).image.kind, BeforeKind::kValue) << "the count";
-  EXPECT_EQ(plan[5].steps.at(1).image, File("C:\\W\\Q.DLL", true));
-  EXPECT_EQ(removal::BackupsOf(log), std::vector<std::string>{"C:\\TEMP\\L.BAK\\7.BAK"});
+  EXPECT_EQ(plan[5].steps.at(1).image, FileOf("2", "C:\\W\\Q.DLL", true));
+  EXPECT_EQ(removal::BackupsOf(log), std::vector<std::string>{"C:\\TEMP\\L.BAK\\2.BAK"});
 
   // A second run skips what the first one marked undone.
   InstallLogContents marked = ParseInstallLog(Installation() + "\r\n" + Undone("7") + Undone("5"));
@@ -330,7 +338,7 @@ TEST(RemovalPlanTest, RollbackPutsBackEveryImageNewestFirstAndUnregistersFirst) 
 TEST(RemovalPlanTest, ABackupTakenLaterReplacesTheImageWithoutOne) {
   BeforeImage held = File("C:\\Q\\H.DLL", true);
   held.backup.clear();
-  BeforeImage taken = File("C:\\Q\\H.DLL", true);
+  BeforeImage taken = FileOf("1", "C:\\Q\\H.DLL", true);
   std::string log = Header() + Enable() + Begin(0, "1", "SharedFile", "\"C:\\Q\\H.DLL\"");
   log += Before(1, "1", held);
   log += Before(1, "1", Value(platform::kSharedCountsKey, "C:\\Q\\H.DLL", false));
@@ -385,6 +393,34 @@ TEST(RemovalPlanTest, UninstallRemovesOnlyWhatTheInstallationMade) {
   EXPECT_EQ(KindsOf(old_plan[2]), std::vector{StepKind::kRemoveEmptyDirectory});
 }
 
+// A rollback puts a file back only from a copy the writer can have taken: in the backup folder
+// of a log it logged into, named after the image's own action. Any other named copy (a system
+// file, another action's copy) is neither copied over anything nor deleted.
+TEST(RemovalPlanTest, ACopyTheWriterCannotHaveTakenIsNeverPutBackNorDeleted) {
+  BeforeImage foreign = File("C:\\A\\APP.INI", true);
+  foreign.backup = "C:\\WINDOWS\\SYSTEM.INI";
+  BeforeImage others = File("C:\\A\\B.INI", true);
+  others.backup = "C:\\TEMP\\L.BAK\\1.BAK";
+  std::string log = Header() + Enable();
+  log += Begin(0, "1", "PrivateFile", "\"C:\\A\\OWN.INI\"");
+  log += Before(1, "1", FileOf("1", "C:\\A\\OWN.INI", true)) + Commit(0, "1");
+  log += Begin(0, "2", "PrivateFile", "\"C:\\A\\APP.INI\"");
+  log += Before(1, "2", foreign) + Commit(0, "2");
+  log += Begin(0, "3", "PrivateFile", "\"C:\\A\\B.INI\"");
+  log += Before(1, "3", others) + Commit(0, "3");
+  InstallLogContents contents = ParseInstallLog(log);
+  ASSERT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+
+  std::vector<removal::ActionUndo> plan = removal::PlanRemoval(contents, RemovalMode::kRollback);
+  ASSERT_EQ(plan.size(), 3u);
+  for (int i : {0, 1}) {
+    ASSERT_EQ(KindsOf(plan[i]), std::vector{StepKind::kCannotUndo});
+    EXPECT_EQ(plan[i].steps[0].reason, removal::Reason::kForeignBackup);
+  }
+  EXPECT_EQ(KindsOf(plan[2]), std::vector{StepKind::kPutBack});
+  EXPECT_EQ(removal::BackupsOf(contents), std::vector<std::string>{"C:\\TEMP\\L.BAK\\1.BAK"});
+}
+
 // An uninstall unregisters a component only when it goes with it; a rollback that puts back a
 // replaced component registers it again.
 TEST(RemovalPlanTest, RegistrationIsTakenBackOnlyWithItsComponent) {
@@ -393,7 +429,7 @@ TEST(RemovalPlanTest, RegistrationIsTakenBackOnlyWithItsComponent) {
   log += Begin(0, "1", "PrivateFile", "\"C:\\A\\NEW.DLL\"");
   log += Before(1, "1", File("C:\\A\\NEW.DLL", false)) + Commit(0, "1");
   log += Begin(0, "2", "PrivateFile", "\"C:\\A\\OLD.DLL\"");
-  log += Before(1, "2", File("C:\\A\\OLD.DLL", true)) + Commit(0, "2");
+  log += Before(1, "2", FileOf("2", "C:\\A\\OLD.DLL", true)) + Commit(0, "2");
   log += Begin(0, "3", "SharedFile", "\"C:\\A\\SHARED.DLL\"");
   log += Before(1, "3", File("C:\\A\\SHARED.DLL", false));
   log += Before(1, "3", Value(counts, "C:\\A\\Shared.dll", false)) + Commit(0, "3");

@@ -384,6 +384,43 @@ TEST(RollbackTest, AReplacedFileWithNoSavedCopyIsKeptAndTold) {
   EXPECT_EQ(ReadFileBytes(m.shared), "a newer library") << "never deleted";
 }
 
+// A log appended to by someone else names another file as the "copy" of one it claims was
+// replaced: the rollback neither copies that file over anything nor deletes it.
+TEST(RollbackTest, AForgedBackupIsNeitherPutBackNorDeleted) {
+  Machine m;
+  const std::string victim = m.root / "SYSTEM.INI";
+  const std::string target = m.app + "APP.INI";
+  WriteFileBytes(victim, "[boot]\r\nshell=progman.exe\r\n");
+  WriteFileBytes(target, "the application's settings");
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  Install("PrivateFile", Quoted(m.app + "NEW.TXT"),
+          [&] { WriteFileBytes(m.app + "NEW.TXT", "n"); });
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  platform::BeforeImage forged;
+  forged.kind = platform::BeforeKind::kFile;
+  forged.path = target;
+  forged.existed = true;
+  forged.attributes = FILE_ATTRIBUTE_ARCHIVE;
+  forged.backup = victim;
+  std::vector<std::string> fields{"2"};
+  for (std::string& field : platform::EncodeBeforeImage(forged)) fields.push_back(field);
+  WriteFileBytes(m.log, ReadFileBytes(m.log) +
+                            platform::EncodeLogRecord(0, platform::LogRecordKind::kEnable,
+                                                      {m.log, "9", "2026-12-21T20:00:00Z"}) +
+                            platform::EncodeLogRecord(0, platform::LogRecordKind::kBegin,
+                                                      {"2", "PrivateFile", Quoted(target)}) +
+                            platform::EncodeLogRecord(1, platform::LogRecordKind::kBefore, fields) +
+                            platform::EncodeLogRecord(0, platform::LogRecordKind::kCommit, {"2"}));
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(ReadFileBytes(victim), "[boot]\r\nshell=progman.exe\r\n") << "never deleted";
+  EXPECT_EQ(ReadFileBytes(target), "the application's settings") << "never overwritten";
+  EXPECT_FALSE(FileExists(m.app + "NEW.TXT")) << "the rest is rolled back";
+  EXPECT_NE(run.output.find(target + ": the install log names a copy"), std::string::npos)
+      << run.output;
+}
+
 bool KeyExists(HKEY hive, const std::string& path) {
   platform::UniqueRegKey opened;
   return RegOpenKeyExA(hive, path.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
