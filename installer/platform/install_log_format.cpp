@@ -394,7 +394,9 @@ class Interpreter {
     if (stack_.empty()) return "no action is open";
     std::optional<std::uint32_t> id = ParseActionId(id_text);
     if (!id || *id != contents_.actions[stack_.back()].id) {
-      return "action '" + id_text + "' is not the innermost open action (" +
+      // Quoted as the file writes it: a raw line feed or NUL of the log's own would break or
+      // cut the description a person is shown.
+      return "action '" + EscapeLogField(id_text) + "' is not the innermost open action (" +
              std::to_string(contents_.actions[stack_.back()].id) + ")";
     }
     return "";

@@ -14,3 +14,21 @@ if(WIN32)
     SOURCES before_image_capture_test.cpp
     LIBS installer test_support)
 endif()
+
+# The install log as the removal program reads it, and the plans made from it, under libFuzzer
+# for half a minute.
+add_fuzz_test(install_log_fuzz TEST removal_install_log_fuzz
+              SOURCES install_log_fuzz.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/platform/install_log_format.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/platform/before_image.cpp
+                      ${CMAKE_SOURCE_DIR}/removal/removal_plan.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/text/path_text.cpp
+              CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/install_log_corpus SECONDS 30)
+
+# The command line, read and as the installer writes it, under libFuzzer for half a minute.
+add_fuzz_test(removal_command_line_fuzz TEST removal_command_line_fuzz
+              SOURCES removal_command_line_fuzz.cpp
+                      ${CMAKE_SOURCE_DIR}/removal/removal_command_line.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/installlog/removal_command_text.cpp
+                      ${CMAKE_SOURCE_DIR}/installer/text/quote_path.cpp
+              CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/command_line_corpus SECONDS 30)

@@ -401,6 +401,14 @@ TEST(InstallLogReaderTest, RecordsThatBreakTheRulesAreReportedAndLeftOut) {
   }
 }
 
+TEST(InstallLogReaderTest, AProblemQuotesTheLogsTextAsTheFileWritesIt) {
+  InstallLogContents contents =
+      ParseInstallLog(Header() + Enable() + Begin(0, "1") + Close(1, "2\n\0x"s));
+  ASSERT_EQ(contents.problems.size(), 1u);
+  EXPECT_EQ(contents.problems[0].message,
+            "action '2%0A%00x' is not the innermost open action (1)");
+}
+
 TEST(InstallLogReaderTest, TheHeaderDecidesWhetherTheFileCanBeRead) {
   InstallLogContents no_header = ParseInstallLog("; c\r\n" + Enable() + Begin(0, "1"));
   EXPECT_EQ(no_header.format, LogFormat::kForeign);

@@ -4,26 +4,20 @@
 // of the same keys and value names, it reads back the same.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "installer/registration/reg_file.h"
 #include "installer/text/path_text.h"
+#include "tests/support/fuzz_promise.h"
 
 namespace {
 
+using fuzzing::Require;
 using registration::RegFileChanges;
 using registration::RegFileError;
 using registration::RegFileKey;
-
-void Require(bool holds, const char* promise) {
-  if (holds) return;
-  std::fprintf(stderr, "broken promise: %s\n", promise);
-  std::abort();
-}
 
 bool IsLongHiveName(const std::string& hive) {
   for (std::string_view known :
