@@ -244,7 +244,9 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
   Require((step.kind == StepKind::kCannotUndo) == (step.reason != Reason::kNone),
           "a step left undone says why, and only such a step");
   bool aborted = action.state == LogActionState::kAborted;
-  Require(!aborted || step.kind == StepKind::kPutBack || step.reason == Reason::kUnreadableImage,
+  Require(!aborted || step.kind == StepKind::kPutBack || step.kind == StepKind::kRegisterDll ||
+              step.kind == StepKind::kRegisterExe || step.reason == Reason::kUnreadableImage ||
+              step.reason == Reason::kForeignBackup,
           "of an aborted action only its before-images are put back");
   switch (step.kind) {
     case StepKind::kPutBack: {
@@ -262,6 +264,15 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
       break;
     case StepKind::kUnregisterExe:
       Require(text::SameIgnoringCase(action.key, "ExeSelfRegister"), "programs are unregistered");
+      break;
+    case StepKind::kRegisterDll:
+    case StepKind::kRegisterExe:
+      Require(mode == RemovalMode::kRollback &&
+                  std::any_of(images.begin(), images.end(),
+                              [](const BeforeImage& image) {
+                                return image.kind == platform::BeforeKind::kFile && image.existed;
+                              }),
+              "a rollback registers again only a file it puts back");
       break;
     case StepKind::kLowerSharedCount:
       Require(mode == RemovalMode::kUninstall && text::SameIgnoringCase(action.key, "SharedFile"),
@@ -306,21 +317,36 @@ void CheckPlan(const InstallLogContents& log, RemovalMode mode) {
   }
 }
 
+// The copies the writer can have taken: in the backup folder of a log it logged into (an
+// ENABLE record's), named after the image's own action.
+bool WriterCouldHaveTaken(const InstallLogContents& log, const LogAction& action,
+                          const std::string& backup) {
+  for (const platform::LogRecord& record : log.records) {
+    if (record.kind == platform::LogRecordKind::kEnable && !record.fields.empty() &&
+        text::SameIgnoringCase(
+            platform::BackupFileName(platform::BackupFolderOf(record.fields[0]), action.id),
+            backup))
+      return true;
+  }
+  return false;
+}
+
 void CheckBackups(const InstallLogContents& log) {
   std::vector<std::string> named;
   for (const LogAction& action : log.actions)
     for (const std::vector<std::string>& fields : action.before)
       if (std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields))
-        if (!image->backup.empty()) named.push_back(image->backup);
+        if (!image->backup.empty() && WriterCouldHaveTaken(log, action, image->backup))
+          named.push_back(image->backup);
   std::vector<std::string> backups = removal::BackupsOf(log);
   for (std::size_t i = 0; i < backups.size(); ++i) {
     Require(std::find(named.begin(), named.end(), backups[i]) != named.end(),
-            "a backup is one that a before-image names");
+            "a backup is one that a before-image names where the writer puts its copies");
     for (std::size_t j = 0; j < i; ++j) Require(backups[i] != backups[j], "each backup once");
   }
   for (const std::string& backup : named)
     Require(std::find(backups.begin(), backups.end(), backup) != backups.end(),
-            "every backup a before-image names is among them");
+            "every such backup is among them");
 }
 
 // The bytes with each line's checksum made right, so that the fuzzer's changes to a record get
