@@ -54,25 +54,6 @@ std::optional<std::vector<BeforeImage>> ImagesOf(const LogAction& action) {
   return images;
 }
 
-// A writer puts the copies of an action's files into the backup folder of a log it logged into,
-// under the action's id: a backup named anywhere else is not one it took.
-bool IsOwnBackup(const platform::InstallLogContents& log, std::uint32_t action_id,
-                 const std::string& backup) {
-  return std::any_of(
-      log.records.begin(), log.records.end(), [&](const platform::LogRecord& record) {
-        return record.kind == platform::LogRecordKind::kEnable && !record.fields.empty() &&
-               text::SameIgnoringCase(
-                   platform::BackupFileName(platform::BackupFolderOf(record.fields[0]), action_id),
-                   backup);
-      });
-}
-
-bool HasForeignBackup(const platform::InstallLogContents& log, std::uint32_t action_id,
-                      const BeforeImage& image) {
-  return image.kind == BeforeKind::kFile && !image.backup.empty() &&
-         !IsOwnBackup(log, action_id, image.backup);
-}
-
 // The change was made, or may have been made in part.
 bool MayHaveChanged(const LogAction& action) { return action.state != LogActionState::kAborted; }
 
@@ -85,36 +66,101 @@ bool IsFileCopy(const LogAction& action) {
   return IsKey(action, "PrivateFile") || IsKey(action, "SharedFile") || IsKey(action, "SystemFile");
 }
 
-// What the log says of the file behind a registration: how its copy found it, and its count.
-struct RegisteredFile {
+// What a file copy's images say of the file: whether it was there before, and the name of its
+// shared-file count (its path unless the count's image names another).
+struct CopiedFile {
   bool system_file = false;
   bool existed_before = false;
   std::string count_name;  // a shared file's count; empty for any other file
 };
 
-// The copy of the file at the path, the latest one when it was copied more than once; nothing
-// when the log has none (a component registered where it already was).
-std::optional<RegisteredFile> CopyOf(const platform::InstallLogContents& log,
-                                     const std::string& path) {
-  std::optional<RegisteredFile> found;
-  for (const LogAction& action : log.actions) {
-    if (!IsFileCopy(action) || action.state == LogActionState::kAborted ||
-        !text::SameIgnoringCase(platform::FileActionPath(action.data), path))
-      continue;
-    RegisteredFile file;
-    file.system_file = IsKey(action, "SystemFile");
-    bool shared = IsKey(action, "SharedFile");
-    if (shared) file.count_name = path;
-    for (const std::vector<std::string>& fields : action.before) {
-      std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
-      if (!image) continue;
-      if (image->kind == BeforeKind::kFile) file.existed_before = image->existed;
-      if (shared && image->kind == BeforeKind::kValue) file.count_name = image->value_name;
-    }
-    found = file;
+CopiedFile CopiedFileOf(const LogAction& copy, const std::vector<BeforeImage>& images) {
+  CopiedFile file;
+  file.system_file = IsKey(copy, "SystemFile");
+  bool shared = IsKey(copy, "SharedFile");
+  if (shared) file.count_name = platform::FileActionPath(copy.data);
+  for (const BeforeImage& image : images) {
+    if (image.kind == BeforeKind::kFile) file.existed_before = image.existed;
+    if (shared && image.kind == BeforeKind::kValue) file.count_name = image.value_name;
   }
-  return found;
+  return file;
 }
+
+// The images of the action that can be read, in file order.
+std::vector<BeforeImage> ReadableImagesOf(const LogAction& action) {
+  std::vector<BeforeImage> images;
+  for (const std::vector<std::string>& fields : action.before)
+    if (std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields))
+      images.push_back(std::move(*image));
+  return images;
+}
+
+// What the plan asks of the whole log, gathered in one pass over it.
+class LogFacts {
+ public:
+  explicit LogFacts(const platform::InstallLogContents& log) {
+    for (const platform::LogRecord& record : log.records)
+      if (record.kind == platform::LogRecordKind::kEnable && !record.fields.empty())
+        backup_folders_.push_back(platform::BackupFolderOf(record.fields[0]));
+    for (const LogAction& action : log.actions) {
+      if (!MayHaveChanged(action)) continue;
+      std::string path = platform::FileActionPath(action.data);
+      if (IsFileCopy(action)) {
+        copies_.push_back({action.id, path, CopiedFileOf(action, ReadableImagesOf(action))});
+      } else if (IsKey(action, "DllSelfRegister")) {
+        registrations_.push_back({action.id, path, StepKind::kRegisterDll});
+      } else if (IsKey(action, "ExeSelfRegister")) {
+        registrations_.push_back({action.id, path, StepKind::kRegisterExe});
+      }
+    }
+  }
+
+  // A writer puts the copies of an action's files into the backup folder of a log it logged
+  // into, under the action's id: a backup named anywhere else is not one it took.
+  bool IsOwnBackup(std::uint32_t action_id, const std::string& backup) const {
+    return std::any_of(
+        backup_folders_.begin(), backup_folders_.end(), [&](const std::string& folder) {
+          return text::SameIgnoringCase(platform::BackupFileName(folder, action_id), backup);
+        });
+  }
+
+  bool HasForeignBackup(std::uint32_t action_id, const BeforeImage& image) const {
+    return image.kind == BeforeKind::kFile && !image.backup.empty() &&
+           !IsOwnBackup(action_id, image.backup);
+  }
+
+  // The latest copy of the file at the path; nothing when the log has none (a component
+  // registered where it already was).
+  const CopiedFile* CopyOf(const std::string& path) const {
+    for (auto copy = copies_.rbegin(); copy != copies_.rend(); ++copy)
+      if (text::SameIgnoringCase(copy->path, path)) return &copy->file;
+    return nullptr;
+  }
+
+  // How a registration after the action registered the file at the path: kRegisterDll or
+  // kRegisterExe; nothing when none did.
+  std::optional<StepKind> RegisteredAfter(std::uint32_t action_id, const std::string& path) const {
+    for (const Registration& registration : registrations_)
+      if (registration.id > action_id && text::SameIgnoringCase(registration.path, path))
+        return registration.again;
+    return std::nullopt;
+  }
+
+ private:
+  struct Copy {
+    std::uint32_t id;
+    std::string path;
+    CopiedFile file;
+  };
+  struct Registration {
+    std::uint32_t id;
+    std::string path;
+    StepKind again;
+  };
+  std::vector<std::string> backup_folders_;
+  std::vector<Copy> copies_;
+  std::vector<Registration> registrations_;
+};
 
 StepKind UnregisterKind(const LogAction& action) {
   return IsKey(action, "DllSelfRegister") ? StepKind::kUnregisterDll : StepKind::kUnregisterExe;
@@ -123,15 +169,15 @@ StepKind UnregisterKind(const LogAction& action) {
 // An uninstall unregisters only a component that goes with it: not one whose file stays (a
 // system file, or one that was there before), and a shared one only once no other program
 // counts on it. A rollback takes every registration back.
-std::vector<UndoStep> RegistrationSteps(const platform::InstallLogContents& log,
-                                        const LogAction& action, RemovalMode mode) {
+std::vector<UndoStep> RegistrationSteps(const LogFacts& facts, const LogAction& action,
+                                        RemovalMode mode) {
   std::string path = platform::FileActionPath(action.data);
   if (IsKey(action, "RemoteRegister")) {
     return {Step(StepKind::kCannotUndo, path, Reason::kNotUndoneKind)};
   }
   UndoStep step = Step(UnregisterKind(action), path);
   if (mode == RemovalMode::kRollback) return {step};
-  std::optional<RegisteredFile> file = CopyOf(log, path);
+  const CopiedFile* file = facts.CopyOf(path);
   if (file && (file->system_file || file->existed_before)) return {};
   if (file) step.value_name = file->count_name;
   return {step};
@@ -139,24 +185,18 @@ std::vector<UndoStep> RegistrationSteps(const platform::InstallLogContents& log,
 
 // A rollback that puts back a component the installation replaced registers it again: taking
 // back the new one's registration took the old one's too.
-std::optional<UndoStep> RegistrationAgain(const platform::InstallLogContents& log,
-                                          const LogAction& copy,
+std::optional<UndoStep> RegistrationAgain(const LogFacts& facts, const LogAction& copy,
                                           const std::vector<BeforeImage>& images) {
   if (!IsFileCopy(copy)) return std::nullopt;
-  std::string path = platform::FileActionPath(copy.data);
   bool put_back = std::any_of(images.begin(), images.end(), [&](const BeforeImage& image) {
     return image.kind == BeforeKind::kFile && image.existed &&
-           !HasForeignBackup(log, copy.id, image);
+           !facts.HasForeignBackup(copy.id, image);
   });
   if (!put_back) return std::nullopt;
-  for (const LogAction& action : log.actions) {
-    if (action.id <= copy.id || !MayHaveChanged(action) ||
-        !text::SameIgnoringCase(platform::FileActionPath(action.data), path))
-      continue;
-    if (IsKey(action, "DllSelfRegister")) return Step(StepKind::kRegisterDll, path);
-    if (IsKey(action, "ExeSelfRegister")) return Step(StepKind::kRegisterExe, path);
-  }
-  return std::nullopt;
+  std::string path = platform::FileActionPath(copy.data);
+  std::optional<StepKind> again = facts.RegisteredAfter(copy.id, path);
+  if (!again) return std::nullopt;
+  return Step(*again, path);
 }
 
 bool IsProgramManager(const LogAction& action) {
@@ -173,14 +213,13 @@ std::vector<UndoStep> StepsWithoutImages(const LogAction& action) {
   return {Step(StepKind::kCannotUndo, action.data, Reason::kNoBeforeImage)};
 }
 
-std::vector<UndoStep> RollbackSteps(const platform::InstallLogContents& log,
-                                    const LogAction& action,
+std::vector<UndoStep> RollbackSteps(const LogFacts& facts, const LogAction& action,
                                     const std::vector<BeforeImage>& images) {
   std::vector<UndoStep> steps;
   // Newest first within the action too: a key's deepest level, a shared file's count before
   // the file.
   for (auto image = images.rbegin(); image != images.rend(); ++image) {
-    if (HasForeignBackup(log, action.id, *image)) {
+    if (facts.HasForeignBackup(action.id, *image)) {
       steps.push_back(Step(StepKind::kCannotUndo, image->path, Reason::kForeignBackup));
     } else {
       steps.push_back(PutBack(*image));
@@ -201,11 +240,9 @@ std::vector<UndoStep> UninstallSteps(const LogAction& action,
   }
   if (IsKey(action, "SharedFile")) {
     UndoStep step = Step(StepKind::kLowerSharedCount, platform::FileActionPath(action.data));
-    step.value_name = step.path;
-    for (const BeforeImage& image : images) {
-      if (image.kind == BeforeKind::kFile) step.existed_before = image.existed;
-      if (image.kind == BeforeKind::kValue) step.value_name = image.value_name;
-    }
+    CopiedFile file = CopiedFileOf(action, images);
+    step.value_name = file.count_name;
+    step.existed_before = file.existed_before;
     return {step};
   }
   // Only what the installation made goes; what was there before stays as it is now.
@@ -219,6 +256,7 @@ std::vector<UndoStep> UninstallSteps(const LogAction& action,
 }  // namespace
 
 std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode) {
+  const LogFacts facts(log);
   std::vector<ActionUndo> plan;
   for (auto action = log.actions.rbegin(); action != log.actions.rend(); ++action) {
     if (action->undone) continue;
@@ -227,7 +265,7 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
     if (mode == RemovalMode::kUninstall && action->state == LogActionState::kAborted) continue;
     ActionUndo undo{action->id, action->key, action->data, {}};
     if (IsRegistration(*action)) {
-      if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(log, *action, mode);
+      if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(facts, *action, mode);
     } else if (IsProgramManager(*action)) {
       if (MayHaveChanged(*action)) {
         undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kNotUndoneKind)};
@@ -237,8 +275,8 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
     } else if (images->empty()) {
       undo.steps = StepsWithoutImages(*action);
     } else if (mode == RemovalMode::kRollback) {
-      undo.steps = RollbackSteps(log, *action, *images);
-      if (std::optional<UndoStep> again = RegistrationAgain(log, *action, *images))
+      undo.steps = RollbackSteps(facts, *action, *images);
+      if (std::optional<UndoStep> again = RegistrationAgain(facts, *action, *images))
         undo.steps.push_back(std::move(*again));
     } else {
       undo.steps = UninstallSteps(*action, *images);
@@ -249,11 +287,12 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
 }
 
 std::vector<std::string> BackupsOf(const platform::InstallLogContents& log) {
+  const LogFacts facts(log);
   std::vector<std::string> backups;
   for (const LogAction& action : log.actions) {
     for (const std::vector<std::string>& fields : action.before) {
       std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
-      if (!image || image->backup.empty() || !IsOwnBackup(log, action.id, image->backup)) continue;
+      if (!image || image->backup.empty() || !facts.IsOwnBackup(action.id, image->backup)) continue;
       if (std::find(backups.begin(), backups.end(), image->backup) == backups.end()) {
         backups.push_back(image->backup);
       }

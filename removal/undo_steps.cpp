@@ -161,19 +161,24 @@ Outcome RunServer(const std::string& path, const char* switch_text, TextId faile
   return std::nullopt;
 }
 
-// The users that the shared-file count names; 1 for a file without a count: this installation.
-DWORD SharedUsers(const std::string& value_name) {
-  UniqueRegKey key;
+// The users that the shared-file count names in the open key; 1 for a file without a count:
+// this installation.
+DWORD UsersCounted(HKEY counts, const std::string& value_name) {
   DWORD count = 1;
-  if (OpenKey(platform::kSharedCountsKey, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return count;
   DWORD type = 0;
   DWORD size = sizeof count;
   DWORD read = 0;
-  if (RegQueryValueExA(key.get(), value_name.c_str(), nullptr, &type,
-                       reinterpret_cast<BYTE*>(&read), &size) == ERROR_SUCCESS &&
+  if (RegQueryValueExA(counts, value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&read),
+                       &size) == ERROR_SUCCESS &&
       type == REG_DWORD)
     count = read;
   return count;
+}
+
+DWORD SharedUsers(const std::string& value_name) {
+  UniqueRegKey key;
+  if (OpenKey(platform::kSharedCountsKey, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return 1;
+  return UsersCounted(key.get(), value_name);
 }
 
 // A component that is gone needs no unregistering; a shared one that other programs still
@@ -193,7 +198,7 @@ std::optional<Leftover> LowerSharedCount(const UndoStep& step,
   if (opened != ERROR_SUCCESS && !IsMissing(static_cast<DWORD>(opened))) {
     return Leftover{*Failure(static_cast<DWORD>(opened))};
   }
-  DWORD count = SharedUsers(step.value_name);
+  DWORD count = key ? UsersCounted(key.get(), step.value_name) : 1;
   if (count > 1) {
     DWORD lowered = count - 1;
     LONG result = RegSetValueExA(key.get(), step.value_name.c_str(), 0, REG_DWORD,
