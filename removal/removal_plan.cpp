@@ -32,9 +32,7 @@ UndoStep PutBack(const BeforeImage& image) {
   return step;
 }
 
-bool SameSubject(const BeforeImage& a, const BeforeImage& b) {
-  return a.kind == b.kind && a.path == b.path && a.value_name == b.value_name;
-}
+using platform::SameSubject;
 
 // The decoded images, or nothing when one of them cannot be read. A later image of the same
 // thing (a backup taken once a held file was free) replaces the earlier one in its place.
@@ -52,6 +50,16 @@ std::optional<std::vector<BeforeImage>> ImagesOf(const LogAction& action) {
     }
   }
   return images;
+}
+
+// The last INSTALLED image of the thing, when the action has one.
+std::optional<BeforeImage> InstalledImageOf(const LogAction& action, const BeforeImage& subject) {
+  std::optional<BeforeImage> found;
+  for (const std::vector<std::string>& fields : action.installed) {
+    std::optional<BeforeImage> image = platform::DecodeInstalledImage(fields);
+    if (image && SameSubject(*image, subject)) found = std::move(image);
+  }
+  return found;
 }
 
 // The change was made, or may have been made in part.
@@ -176,6 +184,10 @@ std::vector<UndoStep> RegistrationSteps(const LogFacts& facts, const LogAction& 
     return {Step(StepKind::kCannotUndo, path, Reason::kNotUndoneKind)};
   }
   UndoStep step = Step(UnregisterKind(action), path);
+  BeforeImage registered;
+  registered.kind = BeforeKind::kFile;
+  registered.path = path;
+  step.installed = InstalledImageOf(action, registered);
   if (mode == RemovalMode::kRollback) return {step};
   const CopiedFile* file = facts.CopyOf(path);
   if (file && (file->system_file || file->existed_before)) return {};
@@ -243,12 +255,16 @@ std::vector<UndoStep> UninstallSteps(const LogAction& action,
     CopiedFile file = CopiedFileOf(action, images);
     step.value_name = file.count_name;
     step.existed_before = file.existed_before;
+    step.count_set = action.count_set;
     return {step};
   }
-  // Only what the installation made goes; what was there before stays as it is now.
+  // Only what the installation made goes; what was there before stays as it is now, but for
+  // a value it wrote over, which is put back while it still holds what it wrote.
   std::vector<UndoStep> steps;
   for (auto image = images.rbegin(); image != images.rend(); ++image) {
-    if (!image->existed) steps.push_back(PutBack(*image));
+    UndoStep step = PutBack(*image);
+    if (image->kind == BeforeKind::kValue) step.installed = InstalledImageOf(action, *image);
+    if (!image->existed || step.installed) steps.push_back(std::move(step));
   }
   return steps;
 }

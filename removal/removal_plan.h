@@ -4,6 +4,7 @@
 // before-image; uninstall removes only what the installation made and lowers shared counts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct UndoStep {
   std::string value_name;
   bool existed_before = false;  // kLowerSharedCount: the file was there before the installation
   platform::BeforeImage image;  // kPutBack
+  // What the installation left, as its INSTALLED record says: for kPutBack of a value, the
+  // value it wrote (an uninstall puts the value back only while it still holds that); for
+  // kUnregister..., the file it registered (nothing else is loaded or started).
+  std::optional<platform::BeforeImage> installed;
+  // kLowerSharedCount: the count an earlier run set, or was about to set (its COUNT record).
+  std::optional<std::uint32_t> count_set;
   Reason reason = Reason::kNone;
 };
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "installer/platform/win_handles.h"
 #include "installer/registry/registry_text.h"
 #include "installer/text/path_text.h"
+#include "removal/log_trust.h"
 #include "removal/removal_command_line.h"
 #include "removal/removal_plan.h"
 #include "removal/removal_texts.h"
@@ -64,23 +67,35 @@ void WaitForProcess(std::uint32_t process_id) {
   if (process) WaitForSingleObject(process.get(), INFINITE);
 }
 
-// Appends UNDONE records to the log, so that a second run does not undo an action twice.
-class UndoneMarks {
+// Appends the removal program's own records to the log (UNDONE, COUNT), each on the disk
+// before the step it allows, so that a second run repeats nothing.
+class RemovalRecords {
  public:
-  explicit UndoneMarks(const std::string& path)
+  RemovalRecords(const std::string& path, const std::function<void()>& after_point)
       : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+                          FILE_ATTRIBUTE_NORMAL, nullptr)),
+        after_point_(after_point) {
     if (!file_) error_ = GetLastError();
   }
 
-  // 0 when the mark is on the disk.
-  DWORD Mark(std::uint32_t action_id) {
+  // 0 when the record is on the disk.
+  DWORD Undone(std::uint32_t action_id) {
+    return Append(platform::LogRecordKind::kUndone, {std::to_string(action_id)});
+  }
+  DWORD CountSet(std::uint32_t action_id, std::uint32_t count) {
+    return Append(platform::LogRecordKind::kCount,
+                  {std::to_string(action_id), std::to_string(count)});
+  }
+
+  void Close() { file_.reset(); }
+
+ private:
+  DWORD Append(platform::LogRecordKind kind, const std::vector<std::string>& fields) {
     if (!file_) return error_;
     std::string bytes;
     if (!EndsWithLineEnd()) bytes = "\r\n";  // a torn last record stays a line of its own
-    bytes +=
-        platform::EncodeLogRecord(0, platform::LogRecordKind::kUndone, {std::to_string(action_id)});
+    bytes += platform::EncodeLogRecord(0, kind, fields);
     SetFilePointer(file_.get(), 0, nullptr, FILE_END);
     DWORD written = 0;
     if (!WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
@@ -88,12 +103,10 @@ class UndoneMarks {
         written != bytes.size() || !FlushFileBuffers(file_.get())) {
       return platform::LastErrorOr(ERROR_WRITE_FAULT);
     }
+    if (after_point_) after_point_();
     return 0;
   }
 
-  void Close() { file_.reset(); }
-
- private:
   bool EndsWithLineEnd() {
     DWORD size = GetFileSize(file_.get(), nullptr);
     if (size == 0 || size == INVALID_FILE_SIZE) return true;
@@ -109,12 +122,14 @@ class UndoneMarks {
 
   UniqueFile file_;
   DWORD error_ = 0;
+  std::function<void()> after_point_;
 };
 
 // The entry in the system's list of removable programs whose command line names this log.
 struct UninstallEntry {
   std::string name;
   std::string display_name;
+  LogVouch vouch;
 };
 
 // The text of a REG_SZ value; empty when there is none.
@@ -139,7 +154,18 @@ std::optional<UninstallEntry> FindUninstallEntry(const std::string& long_log_pat
         ParseRemovalArguments(ArgumentsOf(StringValue(entry.get(), "UninstallString")));
     if (registered && text::SameIgnoringCase(
                           platform::toolkit::LongPathOrSame(registered->log_path), long_log_path)) {
-      return UninstallEntry{name, StringValue(entry.get(), "DisplayName")};
+      LogVouch vouch;
+      DWORD type = 0;
+      std::string size;
+      if (platform::QueryRegistryValue(entry.get(), registry::kInstallLogSizeValue, type, size) ==
+              ERROR_SUCCESS &&
+          type == REG_DWORD && size.size() == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, size.data(), sizeof number);
+        vouch.size = number;
+      }
+      vouch.digest = StringValue(entry.get(), registry::kInstallLogDigestValue);
+      return UninstallEntry{name, StringValue(entry.get(), "DisplayName"), std::move(vouch)};
     }
   }
   return std::nullopt;
@@ -203,6 +229,18 @@ bool IsTheLogItself(const UndoStep& step, const std::string& long_log_path) {
          text::SameIgnoringCase(platform::toolkit::LongPathOrSame(step.image.path), long_log_path);
 }
 
+// The uninstall entry the installation made names the log, and vouches for it: it goes with
+// the log, at the end, and not before.
+bool IsInTheEntry(const UndoStep& step, const std::string& entry_key_name) {
+  if (entry_key_name.empty() || step.kind != StepKind::kPutBack) return false;
+  platform::BeforeKind kind = step.image.kind;
+  if (kind != platform::BeforeKind::kKey && kind != platform::BeforeKind::kValue) return false;
+  const std::string& key = step.image.path;
+  return text::SameIgnoringCase(key, entry_key_name) ||
+         (key.size() > entry_key_name.size() && key[entry_key_name.size()] == '\\' &&
+          text::SameIgnoringCase(key.substr(0, entry_key_name.size()), entry_key_name));
+}
+
 bool IsUnregistration(const UndoStep& step) {
   return step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe;
 }
@@ -224,7 +262,19 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
-int Run(const RemovalOptions& options, const Output& output) {
+std::string TrustText(LogTrust trust) {
+  switch (trust) {
+    case LogTrust::kNoEntry:
+      return TextOf(TextId::kNoEntryVouches);
+    case LogTrust::kUnfinished:
+      return TextOf(TextId::kEntryUnfinished);
+    default:
+      return TextOf(TextId::kLogChanged);
+  }
+}
+
+int Run(const RemovalOptions& options, const Output& output,
+        const std::function<void()>& after_point) {
   if (options.wait_for_process) WaitForProcess(*options.wait_for_process);
 
   std::string bytes;
@@ -256,6 +306,16 @@ int Run(const RemovalOptions& options, const Output& output) {
                           ? entry->display_name
                           : TextOf(TextId::kUnknownApplication, {{"|1", options.log_path}});
   RemovalMode mode = options.rollback() ? RemovalMode::kRollback : RemovalMode::kUninstall;
+  LogTrust trust =
+      JudgeLog(bytes, log, entry ? std::optional<LogVouch>(entry->vouch) : std::nullopt, mode);
+  if (trust != LogTrust::kTrusted) {
+    output.Say(TextOf(TextId::kLogNotVouched, {{"|1", options.log_path}, {"|2", TrustText(trust)}}),
+               MB_ICONSTOP);
+    return kExitUnreadableLog;
+  }
+  const std::string entry_key_name =
+      entry ? std::string("HKEY_LOCAL_MACHINE\\") + registry::kUninstallKey + "\\" + entry->name
+            : "";
   if (mode == RemovalMode::kUninstall && !options.quiet &&
       !output.Ask(TextOf(TextId::kConfirmUninstall, {{"|1", title}}))) {
     return kExitDeclined;
@@ -266,31 +326,46 @@ int Run(const RemovalOptions& options, const Output& output) {
   };
   std::vector<std::string> left;
   std::vector<std::string> kept;
-  UndoneMarks marks(options.log_path);
+  RemovalRecords records(options.log_path, after_point);
   bool marks_failed = false;
   // A component's file stays while its registration could not be taken back: without the file
-  // the registration would name nothing, and a second run tries both again.
+  // the registration would name nothing, and a second run tries both again. One that is not
+  // the file the installation registered is somebody else's: it stays for good.
   std::vector<std::string> still_registered;
-  auto carry_out = [&](const UndoStep& step) {
+  std::vector<std::string> not_registered_here;
+  std::uint32_t action_id = 0;
+  CountRecord record_count = [&](std::uint32_t count) -> std::optional<std::string> {
+    if (DWORD error = records.CountSet(action_id, count)) return platform::SystemErrorText(error);
+    return std::nullopt;
+  };
+  auto carry_out_step = [&](const UndoStep& step) {
+    if (IsFileStep(step) && Names(not_registered_here, step.path)) return true;
     if (IsFileStep(step) && Names(still_registered, step.path)) {
       left.push_back(
           TextOf(TextId::kLeftItem,
                  {{"|1", step.path}, {"|2", TextOf(TextId::kReasonKeptWhileRegistered)}}));
       return false;
     }
-    std::optional<Leftover> leftover = CarryOut(step, mode, may_remove);
+    std::optional<Leftover> leftover = CarryOut(step, mode, may_remove, record_count);
     if (!leftover) return true;
     std::string item = TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}});
     (leftover->kept ? kept : left).push_back(item);
-    if (IsUnregistration(step) && !leftover->kept) still_registered.push_back(step.path);
+    if (IsUnregistration(step))
+      (leftover->kept ? not_registered_here : still_registered).push_back(step.path);
     return leftover->kept;
+  };
+  auto carry_out = [&](const UndoStep& step) {
+    bool done = carry_out_step(step);
+    if (after_point) after_point();
+    return done;
   };
   // Their actions are not marked undone: a second run, which needs the log, tries them again.
   std::vector<UndoStep> after_log;
   for (const ActionUndo& action : PlanRemoval(log, mode)) {
     bool all_done = true;
+    action_id = action.id;
     for (const UndoStep& step : action.steps) {
-      if (IsTheLogItself(step, long_log_path)) continue;
+      if (IsTheLogItself(step, long_log_path) || IsInTheEntry(step, entry_key_name)) continue;
       if (RemovesDirectoryHoldingLog(step, long_log_path)) {
         after_log.push_back(step);
         all_done = false;
@@ -299,7 +374,7 @@ int Run(const RemovalOptions& options, const Output& output) {
       }
     }
     if (!all_done || marks_failed) continue;
-    if (DWORD error = marks.Mark(action.id)) {
+    if (DWORD error = records.Undone(action.id)) {
       // Only a second run needs the marks: this one goes on, and says so.
       marks_failed = true;
       kept.push_back(
@@ -308,7 +383,7 @@ int Run(const RemovalOptions& options, const Output& output) {
                                                    {{"|1", platform::SystemErrorText(error)}})}}));
     }
   }
-  marks.Close();
+  records.Close();
 
   if (left.empty()) {
     if (mode == RemovalMode::kRollback) DeleteBackups(log, options.log_path, left);
@@ -328,7 +403,7 @@ int Run(const RemovalOptions& options, const Output& output) {
   // Only once the log is gone: while it stays, they hold it, and a second run tries them.
   if (GetFileAttributesA(options.log_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     for (const UndoStep& step : after_log) {
-      if (std::optional<Leftover> leftover = CarryOut(step, mode, may_remove)) {
+      if (std::optional<Leftover> leftover = CarryOut(step, mode, may_remove, record_count)) {
         // No log is left for a second run: what stays, stays for good.
         kept.push_back(TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}}));
       }
@@ -357,14 +432,14 @@ int Run(const RemovalOptions& options, const Output& output) {
 
 }  // namespace
 
-int RunRemoval(const std::string& command_line) {
+int RunRemoval(const std::string& command_line, const std::function<void()>& after_point) {
   std::optional<RemovalOptions> options = ParseRemovalArguments(ArgumentsOf(command_line));
   Output output(options && options->quiet);
   if (!options) {
     output.Say(TextOf(TextId::kUsage), MB_ICONINFORMATION);
     return kExitUsage;
   }
-  return Run(*options, output);
+  return Run(*options, output, after_point);
 }
 
 }  // namespace removal

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the removal program, from its command line to its exit code.
 
+#include <functional>
 #include <string>
 
 namespace removal {
@@ -13,6 +14,8 @@ enum ExitCode {
   kExitDeclined = 4,       // the user chose not to remove the application
 };
 
-int RunRemoval(const std::string& command_line);
+// after_point is called each time one of the program's own records is on the disk and after
+// each undo step it carries out: the test build of the program stops there, as if killed.
+int RunRemoval(const std::string& command_line, const std::function<void()>& after_point = {});
 
 }  // namespace removal

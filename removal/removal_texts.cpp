@@ -22,6 +22,15 @@ constexpr Entry kTexts[] = {
     {TextId::kLogDamaged,
      "The install log |1 is damaged, so it cannot be told what to remove:\r\n|2\r\n"
      "Nothing was removed."},
+    {TextId::kLogNotVouched,
+     "The install log |1 cannot be trusted: |2.\r\n\r\nNothing was removed."},
+    {TextId::kNoEntryVouches,
+     "no entry of this machine's list of installed programs vouches for it"},
+    {TextId::kEntryUnfinished,
+     "the installation that wrote it did not finish, so its entry in the list of installed "
+     "programs does not vouch for it; run the removal program on it with -e 1 -f to put back "
+     "what that installation changed"},
+    {TextId::kLogChanged, "it is not the log the installation closed: it has been changed since"},
     {TextId::kConfirmUninstall, "Do you want to remove |1 and all of its components?"},
     {TextId::kUnknownApplication, "the application installed with |1"},
     {TextId::kConfirmSharedRemoval,
@@ -48,6 +57,16 @@ constexpr Entry kTexts[] = {
     {TextId::kReasonUnregisterFailed, "unregistering failed (|1)"},
     {TextId::kReasonRegisterFailed, "registering the earlier file again failed (|1)"},
     {TextId::kReasonKeptWhileRegistered, "it stays while its registration could not be taken back"},
+    {TextId::kReasonBackupUnverified,
+     "the saved copy of the earlier file |1 is not the one the installer saved, so the file "
+     "was kept as it is"},
+    {TextId::kReasonValueChanged,
+     "the value was changed after the installation wrote it, so it was left as it is"},
+    {TextId::kReasonNotTheRegisteredFile,
+     "the file is not the one the installation registered, so it was neither loaded nor "
+     "removed"},
+    {TextId::kReasonCountNotRecorded,
+     "its count was not lowered: the install log cannot record it (|1)"},
     {TextId::kReasonLogNotWritable,
      "the install log cannot record what was removed, so a second run may repeat it (|1)"},
     {TextId::kKeptSharedFile, "a shared file that no program is known to use any more"},

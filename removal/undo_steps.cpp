@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "installer/platform/before_image_capture.h"
+#include "installer/platform/registry_value.h"
 #include "installer/platform/system_error_text.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 #include "removal/removal_texts.h"
 
@@ -59,7 +61,54 @@ bool FileMatches(const std::string& path, const BeforeImage& image) {
 std::optional<Leftover> KeptWithoutBackup(const BeforeImage& image) {
   if (FileMatches(image.path, image)) return std::nullopt;
   if (image.backup.empty()) return Leftover{TextOf(TextId::kReasonNoBackup), true};
-  return Leftover{TextOf(TextId::kReasonBackupMissing, {{"|1", image.backup}}), true};
+  if (GetFileAttributesA(image.backup.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return Leftover{TextOf(TextId::kReasonBackupMissing, {{"|1", image.backup}}), true};
+  return Leftover{TextOf(TextId::kReasonBackupUnverified, {{"|1", image.backup}}), true};
+}
+
+// The value as it is now, as an image of it.
+BeforeImage ValueNow(const BeforeImage& of) {
+  BeforeImage now = of;
+  now.existed = false;
+  UniqueRegKey key;
+  DWORD type = 0;
+  if (OpenKey(of.path, KEY_QUERY_VALUE, key) == ERROR_SUCCESS &&
+      platform::QueryRegistryValue(key.get(), of.value_name, type, now.value_data) ==
+          ERROR_SUCCESS) {
+    now.existed = true;
+    now.value_type = type;
+  }
+  return now;
+}
+
+bool SameValue(const BeforeImage& a, const BeforeImage& b) {
+  return a.existed == b.existed &&
+         (!a.existed || (a.value_type == b.value_type && a.value_data == b.value_data));
+}
+
+// At an uninstall, a value the installation wrote goes back to what it was only while it still
+// holds what the installation wrote: whoever changed it since wants it so. One already put back
+// (by an earlier run) needs nothing.
+std::optional<Leftover> ChangedSinceInstalled(const UndoStep& step) {
+  BeforeImage now = ValueNow(step.image);
+  if (SameValue(now, step.image) || SameValue(now, *step.installed)) return std::nullopt;
+  return Leftover{TextOf(TextId::kReasonValueChanged), true};
+}
+
+// The file at the path is the one the installation registered: the size and digest of its
+// INSTALLED record.
+bool IsTheRegisteredFile(const UndoStep& step) {
+  if (!step.installed || !step.installed->existed) return false;
+  std::optional<platform::FileDigest> now = platform::DigestOfFile(step.path);
+  return now && now->size == step.installed->size && now->digest == step.installed->digest;
+}
+
+// The copy is the one the installer saved: its size and digest are those on record. A log
+// older than 1.2 gives no digest, so no copy it names can be shown to be that.
+bool IsTheSavedCopy(const BeforeImage& image) {
+  if (image.digest.empty()) return false;
+  std::optional<platform::FileDigest> copy = platform::DigestOfFile(image.backup);
+  return copy && copy->size == image.size && copy->digest == image.digest;
 }
 
 bool HasNoBackup(const BeforeImage& image) {
@@ -182,25 +231,43 @@ DWORD SharedUsers(const std::string& value_name) {
 }
 
 // A component that is gone needs no unregistering; a shared one that other programs still
-// count on keeps its registration.
-Outcome Unregister(const UndoStep& step) {
+// count on keeps its registration. Only the file the installation registered is loaded or
+// started: any other file at that path is somebody else's, and stays as it is.
+std::optional<Leftover> Unregister(const UndoStep& step) {
   if (GetFileAttributesA(step.path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   if (!step.value_name.empty() && SharedUsers(step.value_name) > 1) return std::nullopt;
-  if (step.kind == StepKind::kUnregisterDll)
-    return CallServerEntry(step.path, "DllUnregisterServer", TextId::kReasonUnregisterFailed);
-  return RunServer(step.path, "/UNREGSERVER", TextId::kReasonUnregisterFailed);
+  if (!IsTheRegisteredFile(step))
+    return Leftover{TextOf(TextId::kReasonNotTheRegisteredFile), true};
+  Outcome failed =
+      step.kind == StepKind::kUnregisterDll
+          ? CallServerEntry(step.path, "DllUnregisterServer", TextId::kReasonUnregisterFailed)
+          : RunServer(step.path, "/UNREGSERVER", TextId::kReasonUnregisterFailed);
+  if (failed) return Leftover{*failed};
+  return std::nullopt;
 }
 
-std::optional<Leftover> LowerSharedCount(const UndoStep& step,
-                                         const SharedFileQuestion& may_remove) {
+// The count this removal sets: one below the count now, or what an earlier run recorded when
+// it has set that already (the count is it) or was killed before setting it (one above it).
+// Any other recorded count (the count changed since) is not used.
+DWORD LoweredCount(DWORD count, const std::optional<std::uint32_t>& count_set) {
+  if (count_set && (*count_set == count || *count_set + 1 == count)) return *count_set;
+  return count > 0 ? count - 1 : 0;
+}
+
+std::optional<Leftover> LowerSharedCount(const UndoStep& step, const SharedFileQuestion& may_remove,
+                                         const CountRecord& record_count) {
   UniqueRegKey key;
   LONG opened = OpenKey(platform::kSharedCountsKey, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
   if (opened != ERROR_SUCCESS && !IsMissing(static_cast<DWORD>(opened))) {
     return Leftover{*Failure(static_cast<DWORD>(opened))};
   }
   DWORD count = key ? UsersCounted(key.get(), step.value_name) : 1;
-  if (count > 1) {
-    DWORD lowered = count - 1;
+  DWORD lowered = LoweredCount(count, step.count_set);
+  if (lowered != step.count_set) {
+    if (std::optional<std::string> failed = record_count(lowered))
+      return Leftover{TextOf(TextId::kReasonCountNotRecorded, {{"|1", *failed}})};
+  }
+  if (lowered > 0) {
     LONG result = RegSetValueExA(key.get(), step.value_name.c_str(), 0, REG_DWORD,
                                  reinterpret_cast<const BYTE*>(&lowered), sizeof lowered);
     if (result == ERROR_SUCCESS) return std::nullopt;
@@ -240,15 +307,14 @@ TextId ReasonText(Reason reason) {
 
 Outcome CarryOutOther(const UndoStep& step) {
   switch (step.kind) {
-    case StepKind::kUnregisterDll:
-    case StepKind::kUnregisterExe:
-      return Unregister(step);
     case StepKind::kRegisterDll:
       return CallServerEntry(step.path, "DllRegisterServer", TextId::kReasonRegisterFailed);
     case StepKind::kRegisterExe:
       return RunServer(step.path, "/REGSERVER", TextId::kReasonRegisterFailed);
     case StepKind::kRemoveEmptyDirectory: return RemoveDirectoryIfThere(step.path);
     case StepKind::kCannotUndo:
+    case StepKind::kUnregisterDll:
+    case StepKind::kUnregisterExe:
     case StepKind::kLowerSharedCount: break;
     case StepKind::kPutBack:
       switch (step.image.kind) {
@@ -283,14 +349,23 @@ Outcome DeleteFileForGood(const std::string& path) {
 }
 
 std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
-                                 const SharedFileQuestion& may_remove) {
-  if (step.kind == StepKind::kLowerSharedCount) return LowerSharedCount(step, may_remove);
+                                 const SharedFileQuestion& may_remove,
+                                 const CountRecord& record_count) {
+  if (step.kind == StepKind::kLowerSharedCount)
+    return LowerSharedCount(step, may_remove, record_count);
+  if (step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe)
+    return Unregister(step);
   // No run can do more for these: they are told, and the log need not stay for them.
   if (step.kind == StepKind::kCannotUndo) return Leftover{TextOf(ReasonText(step.reason)), true};
   const BeforeImage& image = step.image;
   if (step.kind == StepKind::kPutBack && image.kind == BeforeKind::kFile && image.existed &&
-      !(image.attributes & FILE_ATTRIBUTE_DIRECTORY) && HasNoBackup(image)) {
+      !(image.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      (HasNoBackup(image) || !IsTheSavedCopy(image))) {
     return KeptWithoutBackup(image);
+  }
+  if (mode == RemovalMode::kUninstall && step.kind == StepKind::kPutBack &&
+      image.kind == BeforeKind::kValue && step.installed) {
+    if (std::optional<Leftover> changed = ChangedSinceInstalled(step)) return changed;
   }
   // What another program put into a key the installation made is not this installation's to
   // take: the key stays with it, in a rollback too.

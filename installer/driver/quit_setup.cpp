@@ -6,6 +6,7 @@
 
 #include "installer/driver/setup.h"
 #include "installer/installlog/removal_command.h"
+#include "installer/installlog/removal_handoff.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
@@ -28,6 +29,7 @@ constexpr int kCompleted = 417;
 constexpr int kNotCompleted = 418;
 constexpr int kCannotStartRemoval = 2013;
 constexpr int kStartingRemoval = 2014;
+constexpr int kCannotVouchForLog = 2015;
 
 // Every failure inside the exit routine is ignored and the next step runs.
 template <typename Step>
@@ -127,6 +129,15 @@ void QuitSetup(Setup& setup, forms::Form* window, int code) {
   });
   Ignoring([&] { ShowClosingMessage(setup, code); });
   Ignoring([&] { session::DisableInstallLog(setup.session); });
+  Ignoring([&] {
+    // The removal program acts on the placed log only as the installer closed it.
+    DWORD error = installlog::VouchForPlacedLog(setup.log);
+    if (error != ERROR_SUCCESS && code == session::kExitSuccess)
+      session::ShowMessageBox(
+          session::LoadMessage(kCannotVouchForLog, {{"|1", setup.session.application_title},
+                                                    {"|2", platform::SystemErrorText(error)}}),
+          MB_OK | MB_ICONEXCLAMATION, setup.session.setup_title);
+  });
   Ignoring([&] {
     // A finished installation is never rolled back: the copies of what it replaced go.
     if (code == session::kExitSuccess) platform::Toolkit().DiscardBackups();

@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "installer/installlog/removal_command.h"
+#include "installer/platform/content_digest.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/whole_file.h"
+#include "installer/platform/win_handles.h"
+#include "installer/platform/windows_services.h"
 #include "installer/registry/registry.h"
 #include "installer/session/install_log.h"
 #include "installer/session/messages.h"
@@ -59,7 +63,8 @@ std::string UniqueDisplayName(registry::RegistryState& registry, HKEY uninstall_
   }
 }
 
-bool RegisterUninstallEntry(session::Session& session, registry::RegistryState& registry,
+bool RegisterUninstallEntry(session::Session& session, InstallLogState& log,
+                            registry::RegistryState& registry,
                             const std::string& destination_directory,
                             const std::string& command_line) {
   registry::RegistryKey uninstall;
@@ -83,8 +88,10 @@ bool RegisterUninstallEntry(session::Session& session, registry::RegistryState& 
       registry::SetRegistryString(session, registry, entry.get(), kUninstallStringValue,
                                   command_line, false) &&
       registry::SetRegistryString(session, registry, entry.get(), kDisplayNameValue, display_name,
-                                  false))
+                                  false)) {
+    log.uninstall_entry = entry_name;
     return true;
+  }
   // A half-made entry would offer a removal that cannot work.
   if (made) {
     registry::CloseRegistryKey(entry);
@@ -109,13 +116,14 @@ bool IsDisplayNameUnique(registry::RegistryState& registry, HKEY uninstall_key,
   return true;
 }
 
-bool RegisterRemovalProgram(session::Session& session, registry::RegistryState& registry,
-                            const std::string& destination_directory, const std::string& program,
-                            const std::string& log) {
+bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
+                            registry::RegistryState& registry,
+                            const std::string& destination_directory) {
   try {
-    std::string command_line = RemovalCommandLine(program, log, kRemovalForLater);
+    std::string command_line =
+        RemovalCommandLine(log.removal_program_path, log.temporary_log_path, kRemovalForLater);
     if (text::HasNewShell())
-      return RegisterUninstallEntry(session, registry, destination_directory, command_line);
+      return RegisterUninstallEntry(session, log, registry, destination_directory, command_line);
     // The Remove icon belongs in the program group, which the program-group stage makes.
     return true;
   } catch (const platform::SetupError&) {
@@ -153,10 +161,31 @@ void PlaceRemovalLog(session::Session& session, InstallLogState& log,
   // placed log (and with it the last file in a directory the installation made).
   DeleteFileA(state.temporary_log_path.c_str());
   state.temporary_log_path = placed;
-  if (!RegisterRemovalProgram(session, registry, destination_directory, state.removal_program_path,
-                              placed))
+  if (!RegisterRemovalProgram(session, state, registry, destination_directory))
     EndWithMessage(session, session::LoadMessage(text::HasNewShell() ? kCannotRegisterRemoval
                                                                      : kCannotMakeRemovalIcon));
+}
+
+DWORD VouchForPlacedLog(const InstallLogState& log) {
+  if (log.uninstall_entry.empty()) return ERROR_SUCCESS;
+  std::string bytes;
+  if (DWORD error = platform::ReadWholeFile(log.temporary_log_path, bytes)) return error;
+  // The uninstall entry is the installation's own, on record in the log: it is written here
+  // directly, as logging is off, and goes with the log.
+  platform::UniqueRegKey entry;
+  std::string path = std::string(registry::kUninstallKey) + "\\" + log.uninstall_entry;
+  LONG result = platform::Services().RegOpenKeyA(HKEY_LOCAL_MACHINE, path.c_str(), entry.put());
+  if (result != ERROR_SUCCESS) return static_cast<DWORD>(result);
+  DWORD size = static_cast<DWORD>(bytes.size());
+  std::string digest = platform::DigestOfBytes(bytes);
+  result =
+      platform::Services().RegSetValueExA(entry.get(), registry::kInstallLogSizeValue, 0, REG_DWORD,
+                                          reinterpret_cast<const BYTE*>(&size), sizeof size);
+  if (result == ERROR_SUCCESS)
+    result = platform::Services().RegSetValueExA(
+        entry.get(), registry::kInstallLogDigestValue, 0, REG_SZ,
+        reinterpret_cast<const BYTE*>(digest.c_str()), static_cast<DWORD>(digest.size() + 1));
+  return static_cast<DWORD>(result);
 }
 
 }  // namespace installlog

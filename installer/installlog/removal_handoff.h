@@ -17,6 +17,9 @@ namespace installlog {
 struct InstallLogState {
   std::string temporary_log_path;
   std::string removal_program_path;
+  // The uninstall entry made for the placed log (its subkey under the Uninstall key); empty
+  // while there is none.
+  std::string uninstall_entry;
 };
 
 // The last step before the successful exit: copies the temporary log to a free "UNINST.LOG" /
@@ -31,9 +34,14 @@ void PlaceRemovalLog(session::Session& session, InstallLogState& log,
 // key's "Uninstall" key with "DisplayName" and "UninstallString"; a half-made entry is deleted
 // again. Without it the Remove icon goes into the program group, which the program-group stage
 // makes: until that stage is built there is nothing to register (true).
-bool RegisterRemovalProgram(session::Session& session, registry::RegistryState& registry,
-                            const std::string& destination_directory, const std::string& program,
-                            const std::string& log);
+bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
+                            registry::RegistryState& registry,
+                            const std::string& destination_directory);
+
+// Once logging is off for good: records in the uninstall entry the placed log's size and digest,
+// as the removal program checks them before it acts on the log. Nothing to do without an entry.
+// Windows' error when they cannot be recorded (the log then cannot be used for an uninstall).
+DWORD VouchForPlacedLog(const InstallLogState& log);
 
 // True when no subkey of the Uninstall key has that "DisplayName" (letter case ignored).
 bool IsDisplayNameUnique(registry::RegistryState& registry, HKEY uninstall_key,

@@ -57,6 +57,13 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// 64 lower-case hexadecimal digits, or nothing at all.
+bool IsDigestOrEmpty(std::string_view text) {
+  return text.empty() || (text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+                            return HexDigit(c) >= 0;
+                          }));
+}
+
 }  // namespace
 
 std::string BackupFolderOf(const std::string& log_path) { return log_path + ".BAK"; }
@@ -65,10 +72,57 @@ std::string BackupFileName(const std::string& backup_folder, std::uint32_t actio
   return backup_folder + "\\" + std::to_string(action_id) + ".BAK";
 }
 
-std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
+namespace {
+
+// What every image begins with: what it is of, the path, the value name (values only), and
+// ABSENT or PRESENT.
+std::vector<std::string> SubjectFields(const BeforeImage& image) {
   std::vector<std::string> fields{std::string(NameOf(image.kind)), image.path};
   if (image.kind == BeforeKind::kValue) fields.push_back(image.value_name);
   fields.emplace_back(image.existed ? kPresent : kAbsent);
+  return fields;
+}
+
+void AddValueDetails(const BeforeImage& image, std::vector<std::string>& fields) {
+  fields.push_back(std::to_string(image.value_type));
+  fields.push_back(HexOfBytes(image.value_data));
+}
+
+// Reads what every image begins with into image; the details of a present thing follow at the
+// answer (an absent one has none); nothing when the fields do not begin an image.
+std::optional<std::size_t> DecodeSubject(const std::vector<std::string>& fields,
+                                         BeforeImage& image) {
+  if (fields.size() < 3) return std::nullopt;
+  std::optional<BeforeKind> kind = KindOf(fields[0]);
+  if (!kind) return std::nullopt;
+  image.kind = *kind;
+  image.path = fields[1];
+  std::size_t next = 2;
+  if (image.kind == BeforeKind::kValue) image.value_name = fields[next++];
+  if (next >= fields.size()) return std::nullopt;
+  if (fields[next] == kAbsent)
+    return next + 1 == fields.size() ? std::optional(fields.size()) : std::nullopt;
+  if (fields[next] != kPresent) return std::nullopt;
+  image.existed = true;
+  return next + 1;
+}
+
+// A value's type and data, the last two fields.
+bool DecodeValueDetails(const std::vector<std::string>& fields, std::size_t next,
+                        BeforeImage& image) {
+  if (fields.size() - next != 2) return false;
+  auto type = Decimal<std::uint32_t>(fields[next]);
+  auto data = BytesOfHex(fields[next + 1]);
+  if (!type || !data) return false;
+  image.value_type = *type;
+  image.value_data = std::move(*data);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
+  std::vector<std::string> fields = SubjectFields(image);
   if (!image.existed) return fields;
   if (image.kind == BeforeKind::kFile) {
     for (std::uint64_t number : {std::uint64_t{image.attributes}, image.times.created,
@@ -76,53 +130,77 @@ std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
       fields.push_back(std::to_string(number));
     }
     fields.push_back(image.backup);
+    fields.push_back(image.digest);
   } else if (image.kind == BeforeKind::kValue) {
-    fields.push_back(std::to_string(image.value_type));
-    fields.push_back(HexOfBytes(image.value_data));
+    AddValueDetails(image, fields);
   }
   return fields;
 }
 
 std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fields) {
-  if (fields.size() < 3) return std::nullopt;
-  std::optional<BeforeKind> kind = KindOf(fields[0]);
-  if (!kind) return std::nullopt;
   BeforeImage image;
-  image.kind = *kind;
-  image.path = fields[1];
-  std::size_t next = 2;
-  if (image.kind == BeforeKind::kValue) image.value_name = fields[next++];
-  if (next >= fields.size()) return std::nullopt;
-  if (fields[next] == kAbsent)
-    return next + 1 == fields.size() ? std::optional(image) : std::nullopt;
-  if (fields[next] != kPresent) return std::nullopt;
-  image.existed = true;
-  ++next;
-  std::size_t details = fields.size() - next;
+  std::optional<std::size_t> next = DecodeSubject(fields, image);
+  if (!next) return std::nullopt;
+  if (!image.existed) return image;
+  const std::vector<std::string>& f = fields;
+  std::size_t at = *next;
+  std::size_t details = fields.size() - at;
   if (image.kind == BeforeKind::kFile) {
-    if (details != 6) return std::nullopt;
-    auto attributes = Decimal<std::uint32_t>(fields[next]);
-    auto created = Decimal<std::uint64_t>(fields[next + 1]);
-    auto accessed = Decimal<std::uint64_t>(fields[next + 2]);
-    auto written = Decimal<std::uint64_t>(fields[next + 3]);
-    auto size = Decimal<std::uint64_t>(fields[next + 4]);
+    // A 1.1 log gives no digest of the backup.
+    if (details != 6 && details != 7) return std::nullopt;
+    auto attributes = Decimal<std::uint32_t>(f[at]);
+    auto created = Decimal<std::uint64_t>(f[at + 1]);
+    auto accessed = Decimal<std::uint64_t>(f[at + 2]);
+    auto written = Decimal<std::uint64_t>(f[at + 3]);
+    auto size = Decimal<std::uint64_t>(f[at + 4]);
     if (!attributes || !created || !accessed || !written || !size) return std::nullopt;
     image.attributes = *attributes;
     image.times = {*created, *accessed, *written};
     image.size = *size;
-    image.backup = fields[next + 5];
+    image.backup = f[at + 5];
+    if (details == 7) {
+      image.digest = f[at + 6];
+      if (!IsDigestOrEmpty(image.digest)) return std::nullopt;
+    }
     return image;
   }
-  if (image.kind == BeforeKind::kValue) {
-    if (details != 2) return std::nullopt;
-    auto type = Decimal<std::uint32_t>(fields[next]);
-    auto data = BytesOfHex(fields[next + 1]);
-    if (!type || !data) return std::nullopt;
-    image.value_type = *type;
-    image.value_data = std::move(*data);
-    return image;
-  }
+  if (image.kind == BeforeKind::kValue)
+    return DecodeValueDetails(fields, at, image) ? std::optional(image) : std::nullopt;
   return details == 0 ? std::optional(image) : std::nullopt;
+}
+
+std::vector<std::string> EncodeInstalledImage(const BeforeImage& image) {
+  std::vector<std::string> fields = SubjectFields(image);
+  if (!image.existed) return fields;
+  if (image.kind == BeforeKind::kFile) {
+    fields.push_back(std::to_string(image.size));
+    fields.push_back(image.digest);
+  } else if (image.kind == BeforeKind::kValue) {
+    AddValueDetails(image, fields);
+  }
+  return fields;
+}
+
+std::optional<BeforeImage> DecodeInstalledImage(const std::vector<std::string>& fields) {
+  BeforeImage image;
+  std::optional<std::size_t> next = DecodeSubject(fields, image);
+  if (!next || (image.kind != BeforeKind::kFile && image.kind != BeforeKind::kValue))
+    return std::nullopt;
+  if (!image.existed) return image;
+  if (image.kind == BeforeKind::kValue)
+    return DecodeValueDetails(fields, *next, image) ? std::optional(image) : std::nullopt;
+  if (fields.size() - *next != 2) return std::nullopt;
+  auto size = Decimal<std::uint64_t>(fields[*next]);
+  const std::string& digest = fields[*next + 1];
+  if (!size || digest.empty() || !IsDigestOrEmpty(digest)) return std::nullopt;
+  image.size = *size;
+  image.digest = digest;
+  return image;
+}
+
+bool SameSubject(const BeforeImage& a, const BeforeImage& b) {
+  return a.kind == b.kind && SameIgnoringCase(a.path, b.path) &&
+         SameIgnoringCase(a.value_name, b.value_name);
 }
 
 std::vector<std::string> SplitActionData(std::string_view data) {
@@ -171,6 +249,13 @@ std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_vi
     rest = separator == std::string_view::npos ? "" : rest.substr(separator + 1);
   }
   return levels;
+}
+
+std::vector<BeforeSubject> InstalledSubjectsOf(std::string_view key, std::string_view data) {
+  if (SameIgnoringCase(key, "DllSelfRegister") || SameIgnoringCase(key, "ExeSelfRegister"))
+    return {{SubjectKind::kFile, FileActionPath(data), ""}};
+  if (SameIgnoringCase(key, "RegValue")) return BeforeSubjectsOf(key, data);
+  return {};
 }
 
 std::optional<HiveAndPath> SplitKeyName(std::string_view full_name) {

@@ -37,6 +37,9 @@ struct BeforeImage {
   FileTimes times;
   std::uint64_t size = 0;
   std::string backup;
+  // kFile: the digest (content_digest.h) of the backup copy in a before-image, of the file
+  // itself in an installed image; empty when there is none (no copy, or a log older than 1.2).
+  std::string digest;
   // kValue, when it existed.
   std::uint32_t value_type = 0;
   std::string value_data;  // raw bytes
@@ -53,6 +56,15 @@ std::string BackupFileName(const std::string& backup_folder, std::uint32_t actio
 
 std::vector<std::string> EncodeBeforeImage(const BeforeImage& image);
 std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fields);
+
+// Installed images (INSTALLED records): what an action left behind, so that the removal program
+// touches it only while it is still that. A file gives its size and digest (kept in size and
+// digest); a value is absent, or present with its type and data. Directories and keys have none.
+std::vector<std::string> EncodeInstalledImage(const BeforeImage& image);
+std::optional<BeforeImage> DecodeInstalledImage(const std::vector<std::string>& fields);
+
+// True when the two images are of the same thing: kind, path and value name.
+bool SameSubject(const BeforeImage& a, const BeforeImage& b);
 
 // The fields of action data: one or two values in double quotes joined by a comma and a blank.
 // Data without the quotes is taken as one value as it stands. Values are not escaped, so a
@@ -93,6 +105,9 @@ struct BeforeSubject {
 // Nothing for the keys whose change is not a thing found on the machine (self-registration,
 // Program Manager groups and items) and for keys the toolkit does not know.
 std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_view data);
+// What an action of a given key leaves that the removal program must find unchanged before it
+// acts on it: the value a "RegValue" action wrote, the file a self-registration registered.
+std::vector<BeforeSubject> InstalledSubjectsOf(std::string_view key, std::string_view data);
 
 // Lower-case hexadecimal of bytes, and back (nothing for odd length or another byte).
 std::string HexOfBytes(std::string_view bytes);

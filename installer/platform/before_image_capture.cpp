@@ -2,6 +2,7 @@
 
 #include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 namespace platform {
@@ -67,16 +68,47 @@ BeforeImage FileImage(const std::string& path, const std::string& backup) {
                  FileTimeNumber(found.ftLastWriteTime)};
   image.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
   if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return image;  // kept, never put back
-  if (TakeBackup(path, backup)) image.backup = backup;
+  if (std::optional<std::string> digest = TakeBackup(path, backup)) {
+    image.backup = backup;
+    image.digest = std::move(*digest);
+  }
   return image;
 }
 
 }  // namespace
 
-bool TakeBackup(const std::string& path, const std::string& backup) {
+std::optional<std::string> TakeBackup(const std::string& path, const std::string& backup) {
   std::string folder = backup.substr(0, backup.find_last_of('\\'));
   CreateDirectoryA(folder.c_str(), nullptr);
-  return CopyFileA(path.c_str(), backup.c_str(), FALSE) != FALSE;
+  if (!CopyFileA(path.c_str(), backup.c_str(), FALSE)) return std::nullopt;
+  // The digest of what reached the folder, so that the removal program can tell this copy
+  // from any other file put there later.
+  std::optional<FileDigest> copied = DigestOfFile(backup);
+  if (!copied) {
+    SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(backup.c_str());
+    return std::nullopt;
+  }
+  return copied->digest;
+}
+
+std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const std::string& data) {
+  std::vector<BeforeImage> images;
+  for (const BeforeSubject& subject : InstalledSubjectsOf(key, data)) {
+    if (subject.kind == SubjectKind::kValue) {
+      images.push_back(ValueImage(subject.name, subject.second));
+    } else if (subject.kind == SubjectKind::kFile) {
+      BeforeImage image = ImageOf(BeforeKind::kFile, subject.name);
+      // A file that cannot be read is on record as absent: nothing will be loaded from it.
+      if (std::optional<FileDigest> file = DigestOfFile(subject.name)) {
+        image.existed = true;
+        image.size = file->size;
+        image.digest = std::move(file->digest);
+      }
+      images.push_back(std::move(image));
+    }
+  }
+  return images;
 }
 
 std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::string& data,

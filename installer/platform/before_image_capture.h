@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::
                                              const std::string& backup_folder,
                                              std::uint32_t action_id);
 
-// Copies the file to the backup path, making the backup folder when needed; false when the copy
-// cannot be made.
-bool TakeBackup(const std::string& path, const std::string& backup);
+// Copies the file to the backup path, making the backup folder when needed; the digest of the
+// copy as it lies in the folder, or nothing when the copy cannot be made.
+std::optional<std::string> TakeBackup(const std::string& path, const std::string& backup);
+
+// What an action of this key and data has left behind, as it is now (before_image.h,
+// InstalledSubjectsOf): the value as written, the registered file's size and digest.
+std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const std::string& data);
 
 inline std::uint64_t FileTimeNumber(const FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;

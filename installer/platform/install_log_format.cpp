@@ -15,13 +15,14 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {LogRecordKind::kHeader, "INSTALL-LOG", 2}, {LogRecordKind::kEnable, "ENABLE", 3},
-    {LogRecordKind::kResume, "RESUME", 3},      {LogRecordKind::kBegin, "BEGIN", 3},
-    {LogRecordKind::kCommit, "COMMIT", 1},      {LogRecordKind::kAbort, "ABORT", 1},
-    {LogRecordKind::kActionNote, "NOTE", 2},    {LogRecordKind::kNote, "LOG", 1},
-    {LogRecordKind::kWarning, "WARNING", 4},    {LogRecordKind::kError, "ERROR", 4},
-    {LogRecordKind::kMoved, "MOVED", 1},        {LogRecordKind::kDisable, "DISABLE", 1},
-    {LogRecordKind::kBefore, "BEFORE", 4},      {LogRecordKind::kUndone, "UNDONE", 1},
+    {LogRecordKind::kHeader, "INSTALL-LOG", 2},  {LogRecordKind::kEnable, "ENABLE", 3},
+    {LogRecordKind::kResume, "RESUME", 3},       {LogRecordKind::kBegin, "BEGIN", 3},
+    {LogRecordKind::kCommit, "COMMIT", 1},       {LogRecordKind::kAbort, "ABORT", 1},
+    {LogRecordKind::kActionNote, "NOTE", 2},     {LogRecordKind::kNote, "LOG", 1},
+    {LogRecordKind::kWarning, "WARNING", 4},     {LogRecordKind::kError, "ERROR", 4},
+    {LogRecordKind::kMoved, "MOVED", 1},         {LogRecordKind::kDisable, "DISABLE", 1},
+    {LogRecordKind::kBefore, "BEFORE", 4},       {LogRecordKind::kUndone, "UNDONE", 1},
+    {LogRecordKind::kInstalled, "INSTALLED", 4}, {LogRecordKind::kCount, "COUNT", 2},
 };
 
 const KindInfo* InfoOfTag(std::string_view tag) {
@@ -216,7 +217,7 @@ bool StartsSession(const Line& line) {
   if (!line.record) return false;
   std::string_view tag = line.record->tag;
   return tag == TagOf(LogRecordKind::kEnable) || tag == TagOf(LogRecordKind::kHeader) ||
-         tag == TagOf(LogRecordKind::kUndone);
+         tag == TagOf(LogRecordKind::kUndone) || tag == TagOf(LogRecordKind::kCount);
 }
 
 // ---- Records ----
@@ -276,8 +277,9 @@ class Interpreter {
     if (record.fields.size() < info.field_count) {
       return std::string(info.tag) + " needs " + std::to_string(info.field_count) + " fields";
     }
-    // A before-image has as many fields as its kind needs.
-    if (record.fields.size() > info.field_count && record.kind != LogRecordKind::kBefore &&
+    // An image has as many fields as its kind needs.
+    bool image = record.kind == LogRecordKind::kBefore || record.kind == LogRecordKind::kInstalled;
+    if (record.fields.size() > info.field_count && !image &&
         contents_.minor_version <= kInstallLogMinorVersion) {
       return std::string(info.tag) + " has more than its " + std::to_string(info.field_count) +
              " fields";
@@ -292,6 +294,7 @@ class Interpreter {
       return "";
     }
     if (record.kind == LogRecordKind::kUndone) return Undone(f[0]);
+    if (record.kind == LogRecordKind::kCount) return CountSet(f[0], f[1]);
     if (!in_session_) return record.tag + " outside a logging session (no ENABLE before it)";
     switch (record.kind) {
       case LogRecordKind::kResume: {
@@ -327,6 +330,14 @@ class Interpreter {
           contents_.actions[stack_.back()].before.emplace_back(f.begin() + 1, f.end());
         }
         return broken;
+      }
+      case LogRecordKind::kInstalled: {
+        // Written once the change is made: for the innermost open action, or for one the
+        // installer closed before its change came (a registry file's values, merged after).
+        LogAction* action = Named(f[0]);
+        if (!action) return "INSTALLED names no action of this file";
+        action->installed.emplace_back(f.begin() + 1, f.end());
+        return "";
       }
       case LogRecordKind::kWarning:
       case LogRecordKind::kError:
@@ -368,12 +379,26 @@ class Interpreter {
     return "";
   }
 
-  // The removal program's mark, written after any session: it names an action of the file.
-  std::string Undone(const std::string& id_text) {
+  LogAction* Named(const std::string& id_text) {
     std::optional<std::uint32_t> id = ParseActionId(id_text);
     auto known = id ? index_.find(*id) : index_.end();
-    if (known == index_.end()) return "UNDONE names no action of this file";
-    contents_.actions[known->second].undone = true;
+    return known == index_.end() ? nullptr : &contents_.actions[known->second];
+  }
+
+  // The removal program's marks, written after any session: they name an action of the file.
+  std::string Undone(const std::string& id_text) {
+    LogAction* action = Named(id_text);
+    if (!action) return "UNDONE names no action of this file";
+    action->undone = true;
+    return "";
+  }
+
+  std::string CountSet(const std::string& id_text, const std::string& count_text) {
+    LogAction* action = Named(id_text);
+    if (!action) return "COUNT names no action of this file";
+    std::optional<std::uint32_t> count = ParseDecimal(count_text);
+    if (!count) return "the count of COUNT is not a decimal number";
+    action->count_set = *count;
     return "";
   }
 

@@ -20,7 +20,7 @@ namespace platform {
 // Readers refuse a file of another major version; a higher minor version only adds record
 // tags (which readers skip) and fields at the end of records (which readers ignore).
 inline constexpr unsigned kInstallLogMajorVersion = 1;
-inline constexpr unsigned kInstallLogMinorVersion = 1;
+inline constexpr unsigned kInstallLogMinorVersion = 2;
 
 enum class LogRecordKind {
   kHeader,      // INSTALL-LOG  major, minor
@@ -37,6 +37,8 @@ enum class LogRecordKind {
   kDisable,     // DISABLE      time
   kBefore,      // BEFORE       id, what the action found before its change (before_image.h)
   kUndone,      // UNDONE       id: the removal program has undone that action
+  kInstalled,   // INSTALLED    id, what the action left behind (before_image.h)
+  kCount,       // COUNT        id, count: the removal program sets that action's shared count
   kUnknown,     // any other tag: kept, not interpreted
 };
 
@@ -84,7 +86,12 @@ struct LogAction {
   std::vector<std::string> notes;
   // The fields after the id of each BEFORE record, in order (before_image.h decodes them).
   std::vector<std::vector<std::string>> before;
+  // The fields after the id of each INSTALLED record, in order.
+  std::vector<std::vector<std::string>> installed;
   bool undone = false;  // an UNDONE record names it
+  // The count the removal program set, or was about to set, for its shared file (the last
+  // COUNT record naming it): a second run sets the same, and never lowers the count twice.
+  std::optional<std::uint32_t> count_set;
 };
 
 struct LogProblem {

@@ -28,6 +28,12 @@ std::string CurrentLogTime() {
 
 std::string IdText(std::uint32_t id) { return std::to_string(id); }
 
+// A self-registration: what it leaves is the file it registers, in place before it begins.
+bool IsRegistration(const std::string& key) {
+  std::vector<BeforeSubject> subjects = InstalledSubjectsOf(key, "");
+  return !subjects.empty() && subjects.front().kind == SubjectKind::kFile;
+}
+
 // The answer of a logging call: no exception leaves the journal, a full memory included.
 template <typename Call>
 long Guarded(Call call) {
@@ -86,18 +92,32 @@ struct HeldAction {
   // on record.
   bool recorded;
   std::vector<BeforeImage> before;
+  // What a registration action registers, as it lies there when the action begins.
+  std::vector<BeforeImage> installed;
 };
+
+std::string ImageRecord(unsigned depth, LogRecordKind kind, std::uint32_t id,
+                        std::vector<std::string> image_fields) {
+  std::vector<std::string> fields{IdText(id)};
+  for (std::string& field : image_fields) fields.push_back(std::move(field));
+  return EncodeLogRecord(depth, kind, fields);
+}
+
+std::string InstalledRecords(unsigned depth, std::uint32_t id,
+                             const std::vector<BeforeImage>& images) {
+  std::string records;
+  for (const BeforeImage& image : images)
+    records += ImageRecord(depth, LogRecordKind::kInstalled, id, EncodeInstalledImage(image));
+  return records;
+}
 
 // The BEGIN of an action at its depth and the BEFORE records inside it.
 std::string OpeningRecords(unsigned depth, const HeldAction& action) {
   std::string records =
       EncodeLogRecord(depth, LogRecordKind::kBegin, {IdText(action.id), action.key, action.data});
-  for (const BeforeImage& image : action.before) {
-    std::vector<std::string> fields{IdText(action.id)};
-    for (std::string& field : EncodeBeforeImage(image)) fields.push_back(std::move(field));
-    records += EncodeLogRecord(depth + 1, LogRecordKind::kBefore, fields);
-  }
-  return records;
+  for (const BeforeImage& image : action.before)
+    records += ImageRecord(depth + 1, LogRecordKind::kBefore, action.id, EncodeBeforeImage(image));
+  return records + InstalledRecords(depth + 1, action.id, action.installed);
 }
 
 void DeleteBackupFolder(const std::string& folder) {
@@ -150,7 +170,15 @@ struct InstallLogWriter::State {
   long CloseInnermost(LogRecordKind kind) {
     if (!logging()) return 0;
     if (open.empty()) return ERROR_INVALID_FUNCTION;
-    long error = Write(EncodeLogRecord(depth() - 1, kind, {IdText(open.back().id)}));
+    const HeldAction& action = open.back();
+    // A committed value is on record as written, in the same write as the COMMIT: the removal
+    // program takes it back only while nobody has changed it since.
+    std::string records;
+    if (kind == LogRecordKind::kCommit && !IsRegistration(action.key))
+      records =
+          InstalledRecords(depth(), action.id, CaptureInstalledImages(action.key, action.data));
+    records += EncodeLogRecord(depth() - 1, kind, {IdText(action.id)});
+    long error = Write(records);
     if (error == 0) open.pop_back();
     return error;
   }
@@ -243,8 +271,11 @@ long InstallLogWriter::NewAction(const std::string& key, const std::string& data
     State& s = *state_;
     if (!s.logging()) return 0;
     // What the change will replace is saved and on record before the caller may make it.
-    HeldAction action{s.next_id++, key, data, false, {}};
+    HeldAction action{s.next_id++, key, data, false, {}, {}};
     action.before = CaptureBeforeImages(key, data, s.backup_folder, action.id);
+    // The file is in place before it is registered: what is loaded or started to take the
+    // registration back must be that file.
+    if (IsRegistration(key)) action.installed = CaptureInstalledImages(key, data);
     long error = s.Write(OpeningRecords(s.depth(), action));
     action.recorded = error == 0;
     s.open.push_back(std::move(action));
@@ -308,17 +339,33 @@ long InstallLogWriter::TakeMissingBackups() {
     const std::string backup = BackupFileName(s.backup_folder, action.id);
     for (BeforeImage& image : completed) {
       if (image.kind != BeforeKind::kFile || !image.existed || !image.backup.empty()) continue;
-      if (!TakeBackup(image.path, backup)) continue;
+      std::optional<std::string> digest = TakeBackup(image.path, backup);
+      if (!digest) continue;
       image.backup = backup;
-      std::vector<std::string> fields{IdText(action.id)};
-      for (std::string& field : EncodeBeforeImage(image)) fields.push_back(std::move(field));
-      records += EncodeLogRecord(s.depth(), LogRecordKind::kBefore, fields);
+      image.digest = std::move(*digest);
+      records +=
+          ImageRecord(s.depth(), LogRecordKind::kBefore, action.id, EncodeBeforeImage(image));
     }
     if (records.empty()) return 0;
     long error = s.Write(records);
     if (error == 0) action.before = std::move(completed);
     return error;
   });
+}
+
+long InstallLogWriter::RecordInstalled(std::uint32_t action_id, const std::string& key,
+                                       const std::string& data) {
+  return Guarded([&]() -> long {
+    State& s = *state_;
+    if (!s.logging()) return 0;
+    std::vector<BeforeImage> images = CaptureInstalledImages(key, data);
+    if (images.empty()) return 0;
+    return s.Write(InstalledRecords(s.depth(), action_id, images));
+  });
+}
+
+std::uint32_t InstallLogWriter::LastActionId() const {
+  return state_->logging() ? state_->next_id - 1 : 0;
 }
 
 bool InstallLogWriter::WithinAction() const { return !state_->open.empty(); }

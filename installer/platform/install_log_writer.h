@@ -2,6 +2,7 @@
 // The install log writer: the journal behind the toolkit's logging calls. Its file format is
 // documented in docs/install-log-format.md.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,12 @@ class InstallLogWriter {
   // file held open by another program), and records each one taken as a new before-image,
   // which replaces the earlier one of the same file. Called before each attempt at the change.
   long TakeMissingBackups();
+  // Records, for an action of this log already closed, what it left as it is now: for changes
+  // made after their action was committed (the values of a registry file, merged at once
+  // after their actions). A later record of the same thing replaces an earlier one.
+  long RecordInstalled(std::uint32_t action_id, const std::string& key, const std::string& data);
+  // The id of the action begun last; 0 before logging.
+  std::uint32_t LastActionId() const;
 
  private:
   struct State;

@@ -27,6 +27,10 @@ SetupToolkit OwnToolkit() {
   t.fWithinAction = []() -> long { return ProcessInstallLog().WithinAction() ? 1 : 0; };
   t.DiscardBackups = [] { return ProcessInstallLog().DiscardBackups(); };
   t.TakeMissingBackups = [] { return ProcessInstallLog().TakeMissingBackups(); };
+  t.RecordInstalled = [](std::uint32_t action_id, const std::string& key, const std::string& data) {
+    return ProcessInstallLog().RecordInstalled(action_id, key, data);
+  };
+  t.LastActionId = [] { return ProcessInstallLog().LastActionId(); };
   t.fCreateShellFolder = toolkit::CreateShellFolder;
   t.fCreateShellLink = toolkit::CreateShellLink;
   t.DLLSelfRegister = toolkit::SelfRegisterDll;

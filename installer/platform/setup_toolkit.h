@@ -11,6 +11,7 @@
 // see the same member name.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ struct SetupToolkit {
   // Before each attempt at an action's change: takes the backups NewAction could not take
   // (the file was held open), so that a file replaced on a retry can still be put back.
   std::function<long()> TakeMissingBackups;
+  // For a change made after its action was committed: records what it left as it is now
+  // (InstallLogWriter::RecordInstalled). LastActionId names the action begun last.
+  std::function<long(std::uint32_t action_id, const std::string& key, const std::string& data)>
+      RecordInstalled;
+  std::function<std::uint32_t()> LastActionId;
 
   // Shell. fCreateShellFolder: nonzero when the folder (under the Start menu's Programs folder)
   // exists afterwards. fCreateShellLink: nonzero when the link was made in that folder.

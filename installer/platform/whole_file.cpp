@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "installer/platform/content_digest.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
 
@@ -26,6 +27,25 @@ DWORD ReadWholeFile(const std::string& path, std::string& bytes, DWORD largest, 
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return LastErrorOr(ERROR_OPEN_FAILED);
   return ReadOpenFile(file.get(), bytes, largest);
+}
+
+std::optional<FileDigest> DigestOfFile(const std::string& path) {
+  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return std::nullopt;
+  ContentDigest digest;
+  FileDigest result;
+  std::string buffer(64 * 1024, '\0');
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+      return std::nullopt;
+    if (got == 0) break;
+    digest.Add(std::string_view(buffer.data(), got));
+    result.size += got;
+  }
+  result.digest = digest.Hex();
+  return result;
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -19,5 +21,13 @@ DWORD ReadOpenFile(HANDLE file, std::string& bytes, DWORD largest = kAnyFileSize
 // writer that holds it open, as the install log writer holds its log.
 DWORD ReadWholeFile(const std::string& path, std::string& bytes, DWORD largest = kAnyFileSize,
                     DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE);
+
+struct FileDigest {
+  std::uint64_t size = 0;
+  std::string digest;  // content_digest.h
+};
+// The size and digest of the file's bytes, read through in pieces (a file of any size);
+// nothing when it cannot be read.
+std::optional<FileDigest> DigestOfFile(const std::string& path);
 
 }  // namespace platform

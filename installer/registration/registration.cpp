@@ -160,16 +160,20 @@ std::optional<RegFileChanges> ChangesOf(const std::string& path, std::string& wh
 // the exit routine would abort them should anything end the installation meanwhile, after
 // which an uninstall would skip them although the merge may have happened. A committed action
 // whose change never came is harmless to undo: its before-image says what is there.
-void LogRegistryFileChanges(session::Session& session, const std::string& path,
-                            const RegFileChanges& changes) {
+// The value actions, so that what the merge wrote can be recorded once it has run.
+std::vector<session::LoggedAction> LogRegistryFileChanges(session::Session& session,
+                                                          const std::string& path,
+                                                          const RegFileChanges& changes) {
+  std::vector<session::LoggedAction> value_actions;
   for (const RegFileKey& key : changes.keys) {
     if (!key.path.empty()) {
       session::NewLogAction(session, session::kRegKey, session::ActionData(key.hive, key.path));
       session::CommitLogAction(session);
     }
     for (const std::string& value : key.values) {
-      session::NewLogAction(session, session::kRegValue,
-                            session::ActionData(key.FullName(), value));
+      std::string data = session::ActionData(key.FullName(), value);
+      session::NewLogAction(session, session::kRegValue, data);
+      value_actions.push_back(session::LastLogAction(session::kRegValue, data));
       session::CommitLogAction(session);
     }
   }
@@ -178,6 +182,7 @@ void LogRegistryFileChanges(session::Session& session, const std::string& path,
     session::WriteLogWarning(session, "The registry file '" + path + "' deletes the key '" +
                                           deleted +
                                           "'; removing the application cannot put it back.");
+  return value_actions;
 }
 
 }  // namespace
@@ -218,12 +223,16 @@ void MergeRegFile(session::Session& session, const std::string& path) {
                         "product.");
     return;
   }
-  LogRegistryFileChanges(session, path, *changes);
+  std::vector<session::LoggedAction> value_actions =
+      LogRegistryFileChanges(session, path, *changes);
   // The registry editor tells nothing of what it did, so its failures are not reported.
   try {
     platform::Toolkit().SyncShell("REGEDIT /S " + text::ShortPathOf(path), kMinimisedNotActivated);
   } catch (const platform::SetupError&) {
   }
+  // What the merge left in each value is on record, for the removal program to compare with.
+  for (const session::LoggedAction& action : value_actions)
+    session::RecordInstalled(session, action);
   RepaintBackground(session);
 }
 

@@ -28,6 +28,10 @@ std::string CurrentVersionKey();
 // Below it, the system's list of removable programs: one subkey per uninstall entry.
 inline constexpr char kUninstallKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// In an uninstall entry of the installer's: the placed log's size (REG_DWORD) and digest
+// (REG_SZ, content_digest.h) when the installer closed it, which the removal program checks.
+inline constexpr char kInstallLogSizeValue[] = "InstallLogSize";
+inline constexpr char kInstallLogDigestValue[] = "InstallLogDigest";
 
 struct OpenKey {
   KeyHandle handle = 0;

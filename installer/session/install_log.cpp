@@ -52,6 +52,16 @@ void TakeMissingBackups(Session& session) {
   CheckLogResult(session, platform::Toolkit().TakeMissingBackups(), Severity::kStop);
 }
 
+LoggedAction LastLogAction(const std::string& key, const std::string& data) {
+  return {platform::Toolkit().LastActionId(), key, data};
+}
+
+void RecordInstalled(Session& session, const LoggedAction& action) {
+  if (action.id == 0) return;  // logging was off: there is no action to record it for
+  CheckLogResult(session, platform::Toolkit().RecordInstalled(action.id, action.key, action.data),
+                 Severity::kStop);
+}
+
 void AddLogActionNote(Session& session, const std::string& text) {
   CheckLogResult(session, platform::Toolkit().AddActionNote(text), Severity::kMayGoOn);
 }

@@ -2,6 +2,7 @@
 // The installer's layer over the toolkit's logging calls: every result is checked, and a
 // failure is shown and ends the installation unless the user declines to quit.
 
+#include <cstdint>
 #include <string>
 
 #include "installer/session/session.h"
@@ -36,6 +37,15 @@ void AbortLogAction(Session& session);
 // Before each attempt at the open action's change: the copies of what it replaces that could
 // not be taken when it began.
 void TakeMissingBackups(Session& session);
+// An action begun and committed before its change (a registry file's, merged after): its id,
+// and once the change is made, a record of what it left.
+struct LoggedAction {
+  std::uint32_t id;
+  std::string key;
+  std::string data;
+};
+LoggedAction LastLogAction(const std::string& key, const std::string& data);
+void RecordInstalled(Session& session, const LoggedAction& action);
 void AddLogActionNote(Session& session, const std::string& text);
 void WriteLogNote(Session& session, const std::string& text);
 void WriteLogWarning(Session& session, const std::string& text);

@@ -74,6 +74,7 @@ const bool wrapped = [] {
   CountAfter(toolkit.LogError);
   CountAfter(toolkit.DisableLogging);
   CountAfter(toolkit.TakeMissingBackups);
+  CountAfter(toolkit.RecordInstalled);
   return true;
 }();
 

@@ -24,14 +24,13 @@
 // printed as "(missing)". Exits with 0, or with 2 when the request
 // cannot be read or holds a line of no known kind.
 
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -40,6 +39,7 @@
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
+#include "installer/registry/registry_text.h"
 
 namespace {
 
@@ -263,7 +263,11 @@ void PrintKey(HKEY key, const std::string& name) {
                       &size) != ERROR_SUCCESS)
       continue;
     value_name.resize(name_length);
-    values.push_back({value_name, ValueText(type, data, size)});
+    // What an uninstall entry records of its log changes with every run's times.
+    bool of_the_log = value_name == registry::kInstallLogSizeValue ||
+                      value_name == registry::kInstallLogDigestValue;
+    values.push_back(
+        {value_name, of_the_log ? "(that of the placed log)" : ValueText(type, data, size)});
   }
   std::sort(values.begin(), values.end(),
             [](const Value& a, const Value& b) { return Lower(a.name) < Lower(b.name); });

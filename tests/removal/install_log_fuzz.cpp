@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "installer/platform/before_image.h"
+#include "installer/platform/content_digest.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/text/path_text.h"
+#include "removal/log_trust.h"
 #include "removal/removal_plan.h"
 #include "tests/support/fuzz_promise.h"
 
@@ -225,7 +227,12 @@ void CheckImages(const LogAction& action) {
   for (const std::vector<std::string>& fields : action.before) {
     std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields);
     if (!image) continue;
-    Require(platform::EncodeBeforeImage(*image) == fields, "a before-image has one spelling");
+    // A 1.1 writer's file image has no digest field: it is written again with an empty one.
+    std::vector<std::string> spelled = fields;
+    if (image->kind == platform::BeforeKind::kFile && image->existed && image->digest.empty() &&
+        fields.size() == 9)
+      spelled.emplace_back();
+    Require(platform::EncodeBeforeImage(*image) == spelled, "a before-image has one spelling");
     if (image->kind == platform::BeforeKind::kKey || image->kind == platform::BeforeKind::kValue) {
       std::optional<platform::HiveAndPath> split = platform::SplitKeyName(image->path);
       Require(!split || (split->hive >= 0x80000000u && split->hive <= 0x80000003u &&
@@ -235,9 +242,7 @@ void CheckImages(const LogAction& action) {
   }
 }
 
-bool SameSubject(const BeforeImage& a, const BeforeImage& b) {
-  return a.kind == b.kind && a.path == b.path && a.value_name == b.value_name;
-}
+using platform::SameSubject;
 
 void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
                const std::vector<BeforeImage>& images) {
@@ -255,8 +260,9 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
       for (const BeforeImage& image : images)
         if (SameSubject(image, step.image)) last = &image;
       Require(last && *last == step.image, "the last before-image of a thing is put back");
-      Require(mode == RemovalMode::kRollback || !step.image.existed,
-              "an uninstall puts back only what was not there before");
+      Require(mode == RemovalMode::kRollback || !step.image.existed ||
+                  (step.image.kind == platform::BeforeKind::kValue && step.installed),
+              "an uninstall puts back only what was not there before, or a value written over");
       break;
     }
     case StepKind::kUnregisterDll:
@@ -373,6 +379,32 @@ std::string Resigned(std::string_view bytes) {
   return resigned;
 }
 
+// The log as closed, vouched for whole, is trusted; with anything but the removal program's
+// marks after the vouched part, it is not; with no entry only a rollback goes on.
+void CheckTrust(std::string_view bytes, const InstallLogContents& log) {
+  const removal::LogVouch whole{static_cast<std::uint32_t>(bytes.size()),
+                                platform::DigestOfBytes(bytes)};
+  for (RemovalMode mode : {RemovalMode::kRollback, RemovalMode::kUninstall})
+    Require(removal::JudgeLog(bytes, log, whole, mode) == removal::LogTrust::kTrusted,
+            "the log as vouched for is trusted");
+  Require(removal::JudgeLog(bytes, log, std::nullopt, RemovalMode::kUninstall) ==
+              removal::LogTrust::kNoEntry,
+          "an uninstall needs an entry");
+  // The last record that is not a mark, vouched for only up to its line.
+  for (auto record_it = log.records.rbegin(); record_it != log.records.rend(); ++record_it) {
+    const platform::LogRecord& record = *record_it;
+    if (record.kind == platform::LogRecordKind::kUndone ||
+        record.kind == platform::LogRecordKind::kCount)
+      continue;
+    const removal::LogVouch before_it{static_cast<std::uint32_t>(record.offset),
+                                      platform::DigestOfBytes(bytes.substr(0, record.offset))};
+    Require(removal::JudgeLog(bytes, log, before_it, RemovalMode::kUninstall) ==
+                removal::LogTrust::kChanged,
+            "a record after the vouched part that is not a mark is refused");
+    break;
+  }
+}
+
 void CheckLog(std::string_view bytes) {
   InstallLogContents log = platform::ParseInstallLog(bytes);
   CheckLines(bytes, log);
@@ -383,6 +415,7 @@ void CheckLog(std::string_view bytes) {
   CheckPlan(log, RemovalMode::kRollback);
   CheckPlan(log, RemovalMode::kUninstall);
   CheckBackups(log);
+  CheckTrust(bytes, log);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // BEFORE fields, the reader's BEFORE and UNDONE records, and the plan of what to undo.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "installer/platform/before_image.h"
+#include "installer/platform/content_digest.h"
 #include "installer/platform/install_log_format.h"
+#include "removal/log_trust.h"
 #include "removal/removal_command_line.h"
 #include "removal/removal_plan.h"
 
@@ -65,6 +69,8 @@ TEST(RemovalCommandLineTest, ReadsWhatTheInstallerBuilds) {
   }
 }
 
+const std::string kDigest(64, 'e');
+
 BeforeImage File(const std::string& path, bool existed) {
   BeforeImage image;
   image.kind = BeforeKind::kFile;
@@ -75,6 +81,7 @@ BeforeImage File(const std::string& path, bool existed) {
     image.times = {1, 0, 133000000000000000ull};
     image.size = 4294967296ull;
     image.backup = "C:\\TEMP\\L.BAK\\7.BAK";
+    image.digest = kDigest;
   }
   return image;
 }
@@ -124,8 +131,39 @@ TEST(BeforeImageTest, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(
       platform::EncodeBeforeImage(File("C:\\F", true)),
       (std::vector<std::string>{"FILE", "C:\\F", "PRESENT", "33", "1", "0", "133000000000000000",
-                                "4294967296", "C:\\TEMP\\L.BAK\\7.BAK"}));
+                                "4294967296", "C:\\TEMP\\L.BAK\\7.BAK", kDigest}));
   EXPECT_EQ(platform::EncodeBeforeImage(Value("HKEY_USERS\\K", "N", true)).back(), "0001ff0925");
+  // A 1.1 writer gave no digest of the backup.
+  BeforeImage older = File("C:\\F", true);
+  older.digest.clear();
+  EXPECT_EQ(
+      platform::DecodeBeforeImage({"FILE", "C:\\F", "PRESENT", "33", "1", "0", "133000000000000000",
+                                   "4294967296", "C:\\TEMP\\L.BAK\\7.BAK"}),
+      older);
+}
+
+// What an action left: the file a registration registered, a value as written (or deleted).
+TEST(BeforeImageTest, InstalledImagesReadBackAsWritten) {
+  BeforeImage registered = Of(BeforeKind::kFile, "C:\\A\\Q.DLL", true);
+  registered.size = 4096;
+  registered.digest = kDigest;
+  const BeforeImage images[] = {registered, Of(BeforeKind::kFile, "C:\\A\\Q.DLL", false),
+                                Value("HKEY_CLASSES_ROOT\\.qld", "", true),
+                                Value("HKEY_CLASSES_ROOT\\.qld", "", false)};
+  for (const BeforeImage& image : images) {
+    std::vector<std::string> fields = platform::EncodeInstalledImage(image);
+    EXPECT_EQ(platform::DecodeInstalledImage(fields), image) << fields[0] << " " << fields[2];
+  }
+  EXPECT_EQ(platform::EncodeInstalledImage(registered),
+            (std::vector<std::string>{"FILE", "C:\\A\\Q.DLL", "PRESENT", "4096", kDigest}));
+  const std::vector<std::vector<std::string>> broken = {
+      {"FILE", "C:\\A", "PRESENT", "4096", ""},                       // a file without its digest
+      {"FILE", "C:\\A", "PRESENT", "4096", "E" + kDigest.substr(1)},  // upper case
+      {"FILE", "C:\\A", "PRESENT", "4096"},
+      {"KEY", "HKEY_USERS\\K", "ABSENT"},  // keys leave nothing to compare
+      {"VALUE", "HKEY_USERS\\K", "N", "PRESENT", "1"},
+  };
+  for (const auto& fields : broken) EXPECT_FALSE(platform::DecodeInstalledImage(fields));
 }
 
 TEST(BeforeImageTest, FieldsOfNoKnownImageAreRefused) {
@@ -142,6 +180,8 @@ TEST(BeforeImageTest, FieldsOfNoKnownImageAreRefused) {
       {"VALUE", "HKEY_USERS\\K", "N", "PRESENT", "1", "abc"},  // odd hex
       {"VALUE", "HKEY_USERS\\K", "N", "PRESENT", "1", "0G"},
       {"DIR", "C:\\A", "PRESENT", "1"},
+      {"FILE", "C:\\F", "PRESENT", "33", "1", "0", "2", "3", "C:\\B", "abc"},  // no digest
+      {"FILE", "C:\\F", "PRESENT", "33", "1", "0", "2", "3", "C:\\B", kDigest, "x"},
   };
   for (const auto& fields : broken) EXPECT_FALSE(platform::DecodeBeforeImage(fields));
 }
@@ -467,3 +507,97 @@ TEST(RemovalPlanTest, RegistrationIsTakenBackOnlyWithItsComponent) {
 }
 
 }  // namespace
+
+namespace removal_trust {
+
+using removal::JudgeLog;
+using removal::LogTrust;
+using removal::LogVouch;
+
+// What the installer closed, what the uninstall entry says of it, and what may follow it.
+TEST(LogTrustTest, OnlyTheLogTheInstallerClosedWithTheRemovalProgramsMarksIsTrusted) {
+  const std::string closed = Header() + Enable() + Begin(0, "1", "SharedFile", "\"C:\\W\\Q.DLL\"") +
+                             Commit(0, "1") +
+                             EncodeLogRecord(0, LogRecordKind::kDisable, {"2024-05-01T09:31:00Z"});
+  const LogVouch vouch{static_cast<std::uint32_t>(closed.size()), platform::DigestOfBytes(closed)};
+  const std::string marks = EncodeLogRecord(0, LogRecordKind::kCount, {"1", "3"}) + Undone("1");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<LogVouch> entry;
+    RemovalMode mode;
+    LogTrust trust;
+  };
+  const Case cases[] = {
+      {"as closed", closed, vouch, RemovalMode::kUninstall, LogTrust::kTrusted},
+      {"with the removal program's marks", closed + marks, vouch, RemovalMode::kUninstall,
+       LogTrust::kTrusted},
+      {"with a torn mark", closed + "UNDONE\t1\t~", vouch, RemovalMode::kUninstall,
+       LogTrust::kTrusted},
+      {"a session appended",
+       closed + Enable() + Begin(0, "2", "PrivateFile", "\"C:\\V\"") + Commit(0, "2"), vouch,
+       RemovalMode::kUninstall, LogTrust::kChanged},
+      {"an unknown record appended", closed + EncodeLogRecord(0, "LATER", {"x"}), vouch,
+       RemovalMode::kUninstall, LogTrust::kChanged},
+      {"changed within", "INSTALL-LOG\t1\t3" + closed.substr(15), vouch, RemovalMode::kUninstall,
+       LogTrust::kChanged},
+      {"cut short", closed.substr(0, closed.size() - 2), vouch, RemovalMode::kUninstall,
+       LogTrust::kChanged},
+      {"rolled back, changed", closed + Enable(), vouch, RemovalMode::kRollback,
+       LogTrust::kChanged},
+      {"no entry", closed, std::nullopt, RemovalMode::kUninstall, LogTrust::kNoEntry},
+      {"no entry, rolled back", closed, std::nullopt, RemovalMode::kRollback, LogTrust::kTrusted},
+      {"an entry without a digest", closed, LogVouch{vouch.size, ""}, RemovalMode::kUninstall,
+       LogTrust::kUnfinished},
+      {"an entry without a size", closed, LogVouch{std::nullopt, vouch.digest},
+       RemovalMode::kUninstall, LogTrust::kUnfinished},
+      {"an unfinished entry, rolled back", closed + Enable(), LogVouch{}, RemovalMode::kRollback,
+       LogTrust::kTrusted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallLogContents log = ParseInstallLog(c.bytes);
+    EXPECT_EQ(JudgeLog(c.bytes, log, c.entry, c.mode), c.trust);
+  }
+}
+
+// What the removal program found on record in the log steers it: the value the installation
+// wrote (an uninstall compares with it), the file it registered, the count an earlier run set.
+TEST(RemovalPlanTest, WhatTheInstallationLeftAndWhatAnEarlierRunSetGoIntoTheSteps) {
+  BeforeImage old_value = Value("HKEY_CLASSES_ROOT\\.qld", "", true);
+  BeforeImage written = old_value;
+  written.value_data = std::string("Quillora.Document.4\0", 20);
+  BeforeImage registered = Of(BeforeKind::kFile, "C:\\Q\\S.DLL", true);
+  registered.size = 12;
+  registered.digest = kDigest;
+  auto installed = [](unsigned depth, const std::string& id, const BeforeImage& image) {
+    std::vector<std::string> fields{id};
+    for (std::string& field : platform::EncodeInstalledImage(image)) fields.push_back(field);
+    return EncodeLogRecord(depth, LogRecordKind::kInstalled, fields);
+  };
+  InstallLogContents log = ParseInstallLog(
+      Header() + Enable() + Begin(0, "1", "RegValue", "\"HKEY_CLASSES_ROOT\\.qld\", \"\"") +
+      Before(1, "1", old_value) + installed(1, "1", Value("HKEY_CLASSES_ROOT\\.qld", "", false)) +
+      Commit(0, "1") +
+      // The registry file's values are on record once merged, after their actions closed.
+      installed(0, "1", written) + Begin(0, "2", "PrivateFile", "\"C:\\Q\\S.DLL\"") +
+      Before(1, "2", File("C:\\Q\\S.DLL", false)) + Commit(0, "2") +
+      Begin(0, "3", "DllSelfRegister", "\"C:\\Q\\S.DLL\"") + installed(1, "3", registered) +
+      Commit(0, "3") + Begin(0, "4", "SharedFile", "\"C:\\W\\R.DLL\"") +
+      Before(1, "4", File("C:\\W\\R.DLL", false)) + Commit(0, "4") +
+      EncodeLogRecord(0, LogRecordKind::kDisable, {"2024-05-01T09:31:00Z"}) +
+      EncodeLogRecord(0, LogRecordKind::kCount, {"4", "1"}));
+  ASSERT_TRUE(log.sound()) << platform::DescribeProblems(log);
+
+  std::vector<removal::ActionUndo> plan = removal::PlanRemoval(log, RemovalMode::kUninstall);
+  ASSERT_EQ(plan.size(), 4u);
+  EXPECT_EQ(plan[0].steps.at(0).count_set, std::optional<std::uint32_t>(1));
+  ASSERT_EQ(KindsOf(plan[1]), std::vector{StepKind::kUnregisterDll});
+  EXPECT_EQ(plan[1].steps[0].installed, registered);
+  ASSERT_EQ(KindsOf(plan[3]), std::vector{StepKind::kPutBack})
+      << "a value written over is put back, the one as written last is compared";
+  EXPECT_EQ(plan[3].steps[0].image, old_value);
+  EXPECT_EQ(plan[3].steps[0].installed, written);
+}
+
+}  // namespace removal_trust

@@ -6,10 +6,12 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
 #include "installer/installlog/removal_command.h"
+#include "installer/installlog/removal_handoff.h"
 #include "installer/platform/before_image.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
@@ -501,6 +503,8 @@ struct Installed {
               installlog::BuildRemovalCommandLine("C:\\WINDOWS\\instremove.exe", placed,
                                                   installlog::kRemovalForLater, std::nullopt));
     EXPECT_EQ(Kit().DisableLogging(), 0);
+    EXPECT_EQ(installlog::VouchForPlacedLog({placed, "", entry.substr(kUninstallKey.size() + 1)}),
+              0u);
     EXPECT_EQ(Kit().DiscardBackups(), 0);
   }
 };
@@ -563,6 +567,7 @@ TEST(UninstallTest, TheDirectoriesHoldingThePlacedLogGoAfterTheLog) {
     char here[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, here);
     if (c.relative) SetCurrentDirectoryA(m.app.c_str());
+    testing_support::RegisterUninstallEntryFor(placed);
     Finished run =
         RunRemoval("-n " + (c.relative ? "Tarn Ridge\\Demo\\UNINST.LOG" : placed) + c.mode, m.root);
     SetCurrentDirectoryA(here);
@@ -588,6 +593,7 @@ TEST(UninstallTest, AKeyTheInstallationMadeStaysWhileAnotherProductKeepsItsOwnIn
     ASSERT_EQ(Kit().DiscardBackups(), 0);
     SetString(HKEY_CURRENT_USER, vendor + "\\Other", "Its", "own");
 
+    testing_support::RegisterUninstallEntryFor(m.log);
     Finished run = RunRemoval("-n " + m.log + mode, m.root);
     EXPECT_EQ(run.exit_code, 0u) << run.output;
     std::map<std::string, std::string> registry = RegistryOf(HKEY_CURRENT_USER, vendor);
@@ -615,7 +621,8 @@ TEST(UninstallTest, AComponentIsUnregisteredOnlyWhenItGoes) {
   };
   for (const Case& c : {Case{"brought by the installation", false, false, false, false},
                         Case{"shared with another program", false, true, true, true},
-                        Case{"there before", true, false, true, true}}) {
+                        Case{"there before", true, false, true, true},
+                        Case{"replaced after the installation", false, false, true, true}}) {
     SCOPED_TRACE(c.name);
     Machine m;
     const std::string dll = m.app + "selfreg_server.dll";
@@ -633,9 +640,17 @@ TEST(UninstallTest, AComponentIsUnregisteredOnlyWhenItGoes) {
     ASSERT_EQ(Kit().DisableLogging(), 0);
     ASSERT_EQ(Kit().DiscardBackups(), 0);
     if (c.shared_with_another) SetCount(dll, 2);  // another program came to use it
+    // Somebody else's file took its place: the removal program neither loads nor deletes it.
+    const bool replaced = std::string(c.name) == "replaced after the installation";
+    if (replaced) WriteFileBytes(dll, ReadFileBytes(dll) + "another build");
 
+    testing_support::RegisterUninstallEntryFor(m.log);
     Finished run = RunRemoval("-n " + m.log + " -q", m.root);
     EXPECT_EQ(run.exit_code, 0u) << run.output;
+    EXPECT_EQ(run.output.find(dll + ": the file is not the one the installation registered") !=
+                  std::string::npos,
+              replaced)
+        << run.output;
     EXPECT_EQ(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerInprocKey), c.registered_after);
     EXPECT_EQ(FileExists(dll), c.file_after);
     if (c.shared_with_another) {
@@ -676,6 +691,7 @@ TEST(UninstallTest, AComponentThatCannotBeUnregisteredKeepsItsFile) {
   ASSERT_EQ(Kit().DisableLogging(), 0);
   ASSERT_EQ(Kit().DiscardBackups(), 0);
 
+  testing_support::RegisterUninstallEntryFor(m.log);
   Finished run = RunRemoval("-n " + m.log + " -q", m.root);
   EXPECT_EQ(run.exit_code, 3u) << run.output;
   EXPECT_TRUE(FileExists(dll));
@@ -684,6 +700,173 @@ TEST(UninstallTest, AComponentThatCannotBeUnregisteredKeepsItsFile) {
             std::string::npos)
       << run.output;
   EXPECT_TRUE(FileExists(m.log)) << "kept for a second run";
+}
+
+// The placed log lies where users may write. The removal program acts on it only as the
+// installer closed it, which its uninstall entry under HKEY_LOCAL_MACHINE vouches for; a
+// rollback needs no entry (the installer starts it on its temporary log), but is held to one.
+TEST(UninstallTest, ALogThatIsNotTheOneTheInstallationClosedRemovesNothing) {
+  enum class Change { kAppendedAction, kRecordRewritten, kNoEntry, kEntryWithoutDigest };
+  struct Case {
+    const char* name;
+    Change change;
+    const char* mode;
+    DWORD exit_code;
+    const char* why;
+  };
+  const char* const changed = "it is not the log the installation closed";
+  for (const Case& c :
+       {Case{"an action appended with valid checksums", Change::kAppendedAction, " -q", 2, changed},
+        Case{"the same, rolled back", Change::kAppendedAction, " -e 1 -f", 2, changed},
+        Case{"a record rewritten with a valid checksum", Change::kRecordRewritten, " -q", 2,
+             changed},
+        Case{"no entry", Change::kNoEntry, " -q", 2, "no entry of this machine's list"},
+        Case{"an unfinished entry", Change::kEntryWithoutDigest, " -q", 2, "did not finish"},
+        Case{"an unfinished entry, rolled back", Change::kEntryWithoutDigest, " -e 1 -f", 0, ""}}) {
+    SCOPED_TRACE(c.name);
+    Installed installed;
+    const Machine& m = installed.m;
+    const std::string victim = m.root / "victim.txt";
+    const std::string victim_key = "SOFTWARE\\Victim Vendor";
+    WriteFileBytes(victim, "somebody's data");
+    MakeKey(HKEY_LOCAL_MACHINE, victim_key);
+    std::string log = ReadFileBytes(installed.placed);
+    auto record = [](unsigned depth, platform::LogRecordKind kind,
+                     const std::vector<std::string>& fields) {
+      return platform::EncodeLogRecord(depth, kind, fields);
+    };
+    using platform::LogRecordKind;
+    switch (c.change) {
+      case Change::kAppendedAction:
+        log += record(0, LogRecordKind::kEnable, {installed.placed, "9", "2026-12-21T20:00:00Z"}) +
+               record(0, LogRecordKind::kBegin, {"900", "PrivateFile", Quoted(victim)}) +
+               record(1, LogRecordKind::kBefore, {"900", "FILE", victim, "ABSENT"}) +
+               record(0, LogRecordKind::kCommit, {"900"}) +
+               record(0, LogRecordKind::kBegin,
+                      {"901", "RegKey", Quoted("HKEY_LOCAL_MACHINE\\SOFTWARE", "Victim Vendor")}) +
+               record(1, LogRecordKind::kBefore,
+                      {"901", "KEY", "HKEY_LOCAL_MACHINE\\" + victim_key, "ABSENT"}) +
+               record(0, LogRecordKind::kCommit, {"901"});
+        break;
+      case Change::kRecordRewritten: {
+        // The first ENABLE with another process id: the log reads as sound, it is not the same.
+        std::size_t at = log.find("ENABLE\t");
+        std::size_t path_end = log.find('\t', at + 7);
+        std::size_t id_end = log.find('\t', path_end + 1);
+        std::size_t time_end = log.find('\t', id_end + 1);
+        std::string rewritten = record(0, LogRecordKind::kEnable,
+                                       {log.substr(at + 7, path_end - at - 7), "1",
+                                        log.substr(id_end + 1, time_end - id_end - 1)});
+        log.replace(at, log.find("\r\n", at) + 2 - at, rewritten);
+        break;
+      }
+      case Change::kNoEntry:
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, installed.entry.c_str());
+        break;
+      case Change::kEntryWithoutDigest: {
+        platform::UniqueRegKey entry;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, installed.entry.c_str(), 0, KEY_SET_VALUE,
+                                entry.put()),
+                  ERROR_SUCCESS);
+        RegDeleteValueA(entry.get(), "InstallLogDigest");
+        break;
+      }
+    }
+    WriteFileBytes(installed.placed, log);
+
+    Finished run = RunRemoval("-n " + installed.placed + c.mode, m.root);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+    EXPECT_EQ(ReadFileBytes(victim), "somebody's data");
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, victim_key));
+    if (c.exit_code == 2) {
+      EXPECT_NE(run.output.find(installed.placed + " cannot be trusted: "), std::string::npos)
+          << run.output;
+      EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+      EXPECT_TRUE(FileExists(installed.own + "PROGRAM.EXE")) << "nothing was removed";
+      EXPECT_EQ(ReadFileBytes(installed.placed), log) << "nor marked";
+    } else {
+      EXPECT_FALSE(FileExists(installed.own + "PROGRAM.EXE")) << run.output;
+    }
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, victim_key.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, installed.entry.c_str());
+  }
+}
+
+// A backup is put back only while it is the copy the installer saved: one changed since (by
+// whoever could write the folder) is neither put back nor trusted.
+TEST(RollbackTest, ABackupChangedSinceItWasSavedIsNotPutBack) {
+  Machine m;
+  const std::string settings = m.app + "APP.INI";
+  WriteFileBytes(settings, "the user's settings");
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  Install("PrivateFile", Quoted(settings), [&] { WriteFileBytes(settings, "new settings"); });
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  const std::string backup = platform::BackupFileName(platform::BackupFolderOf(m.log), 1);
+  ASSERT_EQ(ReadFileBytes(backup), "the user's settings");
+  WriteFileBytes(backup, "planted over the copy");
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(ReadFileBytes(settings), "new settings") << "kept as it is";
+  EXPECT_NE(run.output.find(settings + ": the saved copy of the earlier file " + backup +
+                            " is not the one the installer saved"),
+            std::string::npos)
+      << run.output;
+}
+
+// The removal program dies after each of its own records in turn (an UNDONE, or the COUNT it
+// writes before it sets a shared count), and after each step it carries out, and is run again:
+// the machine ends as after one whole run, every shared count lowered exactly once.
+TEST(RemovalKilledTest, KilledAfterEachRecordAndStepAndRunAgainEndsAsOneWholeRun) {
+  const std::string killed_program =
+      testing_support::BuildOutputPath("tests/removal/fixtures/instremove_killed_after.exe");
+  for (const char* mode : {" -q", " -e 1 -f"}) {
+    SCOPED_TRACE(mode);
+    std::optional<std::string> whole_run;
+    int kills = 0;
+    for (unsigned k = 0; k < 80; ++k) {
+      SCOPED_TRACE(k);
+      Installed installed;
+      const Machine& m = installed.m;
+      // What the run left, as it reads on any machine: the files' bytes and attributes (their
+      // times are those of this machine's installation), the registry and the shared counts.
+      auto outcome = [&] {
+        Machine::State now = m.Now();
+        std::string text;
+        for (const auto& [name, file] : now.files)
+          text += name + " " + std::to_string(file.attributes) + " " + file.bytes + "\n";
+        for (const auto& [name, data] : now.registry) text += name + " = " + data + "\n";
+        for (const std::string& file : {m.shared, installed.new_shared})
+          for (const auto& [name, count] : CountsOf(file))
+            text += "count of " + file.substr(m.root.path().size()) + " = " + count + "\n";
+        return text + std::to_string(now.shell_folder.size()) + " in the shell folder\n";
+      };
+      if (k == 0) {  // the run that is not killed, to compare with
+        Finished run = RunRemoval("-n " + installed.placed + mode, m.root);
+        ASSERT_EQ(run.exit_code, 0u) << run.output;
+        whole_run = outcome();
+        continue;
+      }
+      SetEnvironmentVariableA("INSTREMOVE_KILL_AFTER", std::to_string(k).c_str());
+      const std::string out = m.root / "killed.out";
+      Finished first =
+          WaitForEnd(testing_support::StartWithOutput(
+                         "\"" + killed_program + "\" -n " + installed.placed + mode, out),
+                     out);
+      SetEnvironmentVariableA("INSTREMOVE_KILL_AFTER", nullptr);
+      if (first.exit_code != 99) {  // it finished before its k-th kill point
+        EXPECT_EQ(first.exit_code, 0u) << first.output;
+        EXPECT_EQ(outcome(), *whole_run);
+        break;
+      }
+      ++kills;
+      Finished second = RunRemoval("-n " + installed.placed + mode, m.root);
+      EXPECT_EQ(second.exit_code, 0u) << second.output;
+      EXPECT_EQ(outcome(), *whole_run) << second.output;
+      EXPECT_FALSE(FileExists(installed.placed));
+    }
+    EXPECT_GT(kills, 5) << "every action of the installation is a kill point";
+  }
 }
 
 TEST(UninstallTest, WhatIsInUseIsReportedAndASecondRunFinishesWithoutLoweringCountsTwice) {

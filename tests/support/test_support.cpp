@@ -7,9 +7,13 @@
 #include <stdexcept>
 
 #include "installer/driver/setup.h"
+#include "installer/installlog/removal_command.h"
+#include "installer/installlog/removal_handoff.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/whole_file.h"
+#include "installer/platform/win_handles.h"
+#include "installer/registry/registry_text.h"
 
 namespace testing_support {
 namespace {
@@ -217,6 +221,35 @@ bool ScriptedForms::ActOn(forms::Form& form) {
   answered_.push_back(form.name());
   form.Press(button);
   return true;
+}
+
+std::string RegisterUninstallEntryFor(const std::string& log_path,
+                                      const std::string& display_name) {
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = "UNINST test #" + std::to_string(n);
+    platform::UniqueRegKey existing;
+    std::string path = std::string(registry::kUninstallKey) + "\\" + name;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, existing.put()) !=
+        ERROR_SUCCESS)
+      break;
+  }
+  platform::UniqueRegKey entry;
+  std::string path = std::string(registry::kUninstallKey) + "\\" + name;
+  EXPECT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), entry.put()), ERROR_SUCCESS);
+  std::string command = installlog::RemovalCommandLine("C:\\WINDOWS\\instremove.exe", log_path,
+                                                       installlog::kRemovalForLater);
+  for (const auto& [value, text] :
+       {std::pair<const char*, const std::string&>{"UninstallString", command},
+        {"DisplayName", display_name}}) {
+    if (text.empty()) continue;
+    EXPECT_EQ(
+        RegSetValueExA(entry.get(), value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>(text.size() + 1)),
+        ERROR_SUCCESS);
+  }
+  EXPECT_EQ(installlog::VouchForPlacedLog({log_path, "", name}), 0u);
+  return name;
 }
 
 }  // namespace testing_support

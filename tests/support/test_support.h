@@ -81,6 +81,12 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
+// An uninstall entry for the log as the installer leaves one at the end of an installation:
+// its command line names the log, and it vouches for the log as it is now. The entry's name
+// below the Uninstall key (the removal program deletes it once everything is removed).
+std::string RegisterUninstallEntryFor(const std::string& log_path,
+                                      const std::string& display_name = "");
+
 // The texts the main sequence sets before anything is shown: the line feeds, the message
 // title, the application title and the setup title made from it.
 void SetStartUpTexts(::Setup& setup, const std::string& application_title);

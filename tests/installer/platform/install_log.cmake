@@ -1,5 +1,6 @@
 # The install log's format and reader: pure code, run in both builds.
 add_installer_test(install_log_format_test SOURCES install_log_format_test.cpp LIBS installer_core)
+add_installer_test(content_digest_test SOURCES content_digest_test.cpp LIBS installer_core)
 
 if(WIN32)
   # A writer of our own that the kill test stops with TerminateProcess while it logs.

@@ -85,8 +85,12 @@ TEST(InstallLogWriterTest, EveryRecordIsOnDiskWhenItsCallReturns) {
        EncodeLogRecord(2, LogRecordKind::kWarning,
                        {"WARNING:", "DURING THIS ACTION:", "2", "a\nb"}),
        true},
+      // A committed value is on record as the action left it (here: never written).
       {"commit the inner", [](InstallLogWriter& w) { return w.CommitAction(); },
-       EncodeLogRecord(1, LogRecordKind::kCommit, {"2"}), true},
+       EncodeLogRecord(2, LogRecordKind::kInstalled,
+                       {"2", "VALUE", "HKEY_LOCAL_MACHINE\\S", "", "ABSENT"}) +
+           EncodeLogRecord(1, LogRecordKind::kCommit, {"2"}),
+       true},
       {"abort the outer", [](InstallLogWriter& w) { return w.AbortAction(); },
        EncodeLogRecord(0, LogRecordKind::kAbort, {"1"}), false},
       {"free note", [](InstallLogWriter& w) { return w.LogNote("100%\tdone\r\n\r\nnext"); },

@@ -194,8 +194,26 @@ TEST_F(RegFileMergeTest, EveryKeyAndValueIsLoggedWithWhatWasThereBeforeTheRegist
                 "WARNING The registry file '" + path + "' deletes the key '" + user +
                     "\\Old'; removing the application cannot put it back.",
             }));
-  // Nothing more was logged once the registry editor had run, and it did merge the file.
-  EXPECT_EQ(log_.Contents().records.size(), log_when_merged->records.size());
+  // Once the registry editor has run, what it left in each value is on record, and nothing
+  // else: the removal program compares it with the value it finds.
+  platform::InstallLogContents merged = log_.Contents();
+  std::vector<std::string> installed;
+  for (std::size_t i = log_when_merged->records.size(); i < merged.records.size(); ++i) {
+    const platform::LogRecord& record = merged.records[i];
+    EXPECT_EQ(record.kind, platform::LogRecordKind::kInstalled) << record.tag;
+    std::string text = record.fields[0];
+    for (std::size_t f = 2; f < record.fields.size(); ++f) text += " " + record.fields[f];
+    installed.push_back(text);
+  }
+  EXPECT_EQ(installed,
+            (std::vector<std::string>{
+                "2 " + product + " Templates PRESENT 1 54656d706c6174657300",
+                "3 " + product + " Build PRESENT 4 00020000",
+                "5 " + user + " Colour PRESENT 1 736c617465206772657900",
+                "6 " + user + " Retired ABSENT",
+                "7 " + user + "  PRESENT 1 5461726e00",
+                "9 HKEY_CLASSES_ROOT\\.qld  PRESENT 1 5175696c6c6f72612e446f63756d656e742e3400",
+            }));
   EXPECT_TRUE(Same(ReadRawValue(HKEY_CURRENT_USER, kUserKey, "Colour"),
                    StringData(REG_SZ, "slate grey")));
   EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kUserKey, "Retired"));
@@ -217,8 +235,13 @@ TEST_F(RegFileMergeTest, ARollbackPutsTheRegistryBackAsItWasExceptADeletedKey) {
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUserKey) + "\\Old"));
 }
 
-TEST_F(RegFileMergeTest, AnUninstallRemovesOnlyWhatTheMergeBroughtAndLeavesTheRest) {
+// What the merge brought goes, and what it changed or deleted comes back while nobody has
+// touched it since; a value somebody changed after the merge stays as they left it.
+TEST_F(RegFileMergeTest, AnUninstallTakesBackWhatTheMergeDidWhereItIsStillAsTheMergeLeftIt) {
   MergeAndStopLogging();
+  ASSERT_TRUE(registry_testing::WriteRawValue(HKEY_CURRENT_USER, kUserKey, "",
+                                              StringData(REG_SZ, "the user's own")));
+  testing_support::RegisterUninstallEntryFor(log_path_);
 
   Finished removal = RunRemovalProgram("-n " + log_path_ + " -q", scratch_ / "removal.out");
 
@@ -226,10 +249,36 @@ TEST_F(RegFileMergeTest, AnUninstallRemovesOnlyWhatTheMergeBroughtAndLeavesTheRe
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarn Ridge"));
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".qld"));
-  EXPECT_TRUE(Same(ReadRawValue(HKEY_CURRENT_USER, kUserKey, "Colour"),
-                   StringData(REG_SZ, "slate grey")));
-  EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kUserKey, "Retired"));
-  EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kUserKey, ""));
+  EXPECT_TRUE(
+      Same(ReadRawValue(HKEY_CURRENT_USER, kUserKey, "Colour"), StringData(REG_SZ, "sand")));
+  EXPECT_TRUE(Same(ReadRawValue(HKEY_CURRENT_USER, kUserKey, "Retired"), DwordData(7)));
+  EXPECT_TRUE(
+      Same(ReadRawValue(HKEY_CURRENT_USER, kUserKey, ""), StringData(REG_SZ, "the user's own")));
+  EXPECT_NE(removal.output.find("HKEY_CURRENT_USER\\Software\\Tarn Ridge: the value was changed "
+                                "after the installation wrote it, so it was left as it is"),
+            std::string::npos)
+      << removal.output;
+}
+
+// Another program's file association: the product's registry file points ".qld" at its own
+// class; its uninstall points it back at the other program's.
+TEST_F(RegFileMergeTest, AnUninstallGivesAnotherProgramItsFileAssociationBack) {
+  ASSERT_TRUE(registry_testing::WriteRawValue(HKEY_CLASSES_ROOT, ".qld", "",
+                                              StringData(REG_SZ, "OtherApp.Document")));
+  ScriptedMessageBoxes boxes;
+  MergeRegFile(setup_.session, RegistryFile("REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.qld]\r\n"
+                                            "@=\"Quillora.Document.4\"\r\n"));
+  session::DisableInstallLog(setup_.session);
+  ASSERT_TRUE(
+      Same(ReadRawValue(HKEY_CLASSES_ROOT, ".qld", ""), StringData(REG_SZ, "Quillora.Document.4")));
+  testing_support::RegisterUninstallEntryFor(log_path_);
+
+  Finished removal = RunRemovalProgram("-n " + log_path_ + " -q", scratch_ / "removal.out");
+
+  EXPECT_EQ(removal.exit_code, 0u) << removal.output;
+  EXPECT_TRUE(
+      Same(ReadRawValue(HKEY_CLASSES_ROOT, ".qld", ""), StringData(REG_SZ, "OtherApp.Document")));
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, ".qld");
 }
 
 TEST_F(RegFileMergeTest, AFileThatCannotBeReadEndsTheInstallationUnmergedAndUnlogged) {
