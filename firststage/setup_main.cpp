@@ -1,12 +1,13 @@
 // setup.exe, the first stage of setup, in the root of the first source disk. It prepares the
-// machine for the installer and starts it: SETUP.LST into the Windows directory, a temporary
-// install log in the temporary directory, the application-removal program into the Windows
-// directory (unless a copy there is as new), the installer and its helper library into a
-// staging directory of their own (so that the disk can be changed while the installer runs,
-// and the normal library search finds the library beside the installer). Then it starts
-// instmain.exe with the source directory, the log and the removal program, waits for it and
-// ends with its exit code. What it staged (the SETUP.LST copy and the staging directory) is
-// removed again afterwards; the removal program and the log stay for the installer's use.
+// machine for the installer and starts it: SETUP.LST into the Windows directory, a staging
+// folder in the temporary directory that only administrators, the system and this user may
+// open, holding the temporary install log and the installer with its helper library (so that
+// the disk can be changed while the installer runs, and the normal library search finds the
+// library beside the installer), the application-removal program into the Windows directory
+// (unless a copy there is as new). Then it starts instmain.exe with the source directory, the
+// log and the removal program, waits for it and ends with its exit code. What it staged (the
+// SETUP.LST copy, the installer's copies and the staging folder once it is empty) is removed
+// again afterwards; the removal program and the log stay for the installer's use.
 
 #include <windows.h>
 
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "firststage/first_stage.h"
+#include "firststage/private_folder.h"
 #include "firststage/setup_texts.h"
 #include "installer/launch/command_line.h"
+#include "installer/launch/staging_folder.h"
 #include "installer/launch/unattended_variables.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
@@ -42,9 +45,9 @@ constexpr char kSetupInformationFile[] = "SETUP.LST";
 constexpr char kInstaller[] = "instmain.exe";
 constexpr char kHelperLibrary[] = "insthelp.dll";
 constexpr char kRemovalProgram[] = "instremove.exe";
-// The temporary install log: the first free of INSTLOG.000 to INSTLOG.999.
-constexpr char kLogName[] = "INSTLOG.";
-constexpr char kStagingName[] = "INSTMAIN.";
+// The temporary install log, in the staging folder; the installer keeps the copies of what it
+// replaces beside it, in "INSTLOG.000.BAK".
+constexpr char kLogName[] = "INSTLOG.000";
 constexpr char kSavedSetupListName[] = "SETUPLST.";
 constexpr int kNameNumbers = 1000;
 // How long an unattended run shows its own failure before it answers the box itself.
@@ -157,8 +160,8 @@ void CopyOrFail(const std::string& from, const std::string& to) {
     Fail(kExitCannotCopy, kCannotCopyText, {{"|1", from}, {"|2", to}, {"|3", LastErrorText()}});
 }
 
-// Files and directories made for this run only, removed again when setup ends; files that
-// were moved aside for the run are put back then.
+// Files and directories made for this run only, removed again when setup ends (a directory
+// only when it is empty by then); files that were moved aside for the run are put back then.
 class Staged {
  public:
   Staged() = default;
@@ -200,16 +203,14 @@ std::string MakeNumbered(const std::string& directory, const char* stem, Make ma
   return "";
 }
 
-// The temporary install log, made new, with its header: three comment lines for a person who
-// finds it (the installer writes its records after them).
-std::string CreateTemporaryLog(const std::string& temporary_directory) {
-  platform::UniqueFile file;
-  std::string path = MakeNumbered(temporary_directory, kLogName, [&](const std::string& candidate) {
-    file.reset(CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(file);
-  });
-  if (path.empty())
+// The temporary install log, made new in the staging folder, with its header: three comment
+// lines for a person who finds it (the installer writes its records after them). A failure
+// names the temporary directory, which is what a person can make room in.
+std::string CreateTemporaryLog(const std::string& staging, const std::string& temporary_directory) {
+  const std::string path = staging + "\\" + kLogName;
+  platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file)
     Fail(kExitCannotCreateLog, kCannotCreateLogText, {{"|1", temporary_directory}, {"|2", LastErrorText()}});
   std::string header;
   for (unsigned id = kLogHeaderFirst; id <= kLogHeaderLast; ++id) header += "; " + Text(id) + "\r\n";
@@ -257,16 +258,18 @@ class FirstStage {
     CopyOrFail(source + kSetupInformationFile, setup_list);
     staged_.Add(setup_list);
 
+    // The temporary directory is often C:\TEMP, which every user may write to; what is staged
+    // goes into a private folder of this run, since an administrator's installer runs it and
+    // its rollback trusts the log and the backups. On a FAT drive, which keeps no access rights,
+    // that folder is as open as the temporary directory: accepted, there is nothing better.
     const std::string temporary = TemporaryDirectory();
-    const std::string log = CreateTemporaryLog(temporary);
-    staged_.Add(log);
-
-    const std::string staging = MakeNumbered(temporary, kStagingName, [](const std::string& candidate) {
-      return CreateDirectoryA(candidate.c_str(), nullptr) != FALSE;
-    });
+    const std::string staging =
+        MakeNumbered(temporary, launch::kStagingFolderStem, CreatePrivateFolder);
     if (staging.empty())
       Fail(kExitCannotStartInstaller, kCannotStageText, {{"|1", temporary}, {"|2", LastErrorText()}});
     staged_.Add(staging);
+    const std::string log = CreateTemporaryLog(staging, temporary);
+    staged_.Add(log);
     const std::string installer = staging + "\\" + kInstaller;
     for (const char* name : {kInstaller, kHelperLibrary}) {
       if (!CopyFileA((source + name).c_str(), (staging + "\\" + name).c_str(), FALSE))
@@ -293,7 +296,8 @@ class FirstStage {
       Fail(kExitCannotStartInstaller, kCannotStartText, {{"|1", installer}, {"|2", LastErrorText()}});
     platform::UniqueKernelHandle process(started.hProcess);
     platform::UniqueKernelHandle thread(started.hThread);
-    // From here on the log is the installer's: it places it, or hands it to the removal program.
+    // From here on the log is the installer's: it places it, or hands it to the removal program,
+    // which then removes the staging folder that this setup leaves behind for the log's sake.
     staged_.Keep(log);
     WaitForSingleObject(process.get(), INFINITE);
     DWORD exit_code = 0;

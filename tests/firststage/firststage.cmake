@@ -9,7 +9,8 @@ foreach(case refused_on_windows_95 missing_setup_lst missing_installer missing_r
              arguments_passed_through_quoted an_existing_setup_lst_comes_back
              unattended_replay_passes_the_response_file
              recording_passes_the_record_file removal_program_copied_only_when_newer
-             temporary_directory_on_a_full_drive exit_code_handed_on)
+             temporary_directory_on_a_full_drive temporary_directory_missing exit_code_handed_on
+             staging_folder_is_private)
   add_test(NAME firststage.${case} COMMAND ${firststage_case} ${case})
   set_tests_properties(firststage.${case} PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
 endforeach()
