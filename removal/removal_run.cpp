@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "installer/launch/staging_folder.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
@@ -262,6 +263,20 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The first stage made a folder of its own for the temporary log; once the log and its backups
+// are gone, the folder goes too, unless the first stage still holds its copies of the installer
+// there (it removes the folder itself once they are gone).
+void RemoveStagingFolderOf(const std::string& long_log_path) {
+  std::string folder = long_log_path.substr(0, long_log_path.find_last_of('\\'));
+  if (!launch::IsStagingFolder(folder)) return;
+  // The installer ran in that folder, and this program was started there: a folder that is a
+  // process's current directory cannot be removed.
+  char windows[MAX_PATH + 1];
+  UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+  if (length > 0 && length < sizeof windows) SetCurrentDirectoryA(windows);
+  RemoveDirectoryA(folder.c_str());
+}
+
 std::string TrustText(LogTrust trust) {
   switch (trust) {
     case LogTrust::kNoEntry:
@@ -397,11 +412,13 @@ int Run(const RemovalOptions& options, const Output& output,
     if (left.empty()) {
       if (std::optional<std::string> failed = DeleteFileForGood(options.log_path)) {
         left.push_back(TextOf(TextId::kLeftItem, {{"|1", options.log_path}, {"|2", *failed}}));
+      } else {
+        RemoveStagingFolderOf(long_log_path);
       }
     }
   }
   // Only once the log is gone: while it stays, they hold it, and a second run tries them.
-  if (GetFileAttributesA(options.log_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  if (GetFileAttributesA(long_log_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     for (const UndoStep& step : after_log) {
       if (std::optional<Leftover> leftover = CarryOut(step, mode, may_remove, record_count)) {
         // No log is left for a second run: what stays, stays for good.

@@ -423,6 +423,27 @@ TEST(RollbackTest, AForgedBackupIsNeitherPutBackNorDeleted) {
       << run.output;
 }
 
+// The first stage keeps the temporary log in a folder of its own: that folder goes with the
+// log; any other stays.
+TEST(RollbackTest, TheFirstStagesFolderGoesWithTheTemporaryLog) {
+  for (const auto& [name, goes] : {std::pair{"INSTMAIN.004", true}, std::pair{"Temp2", false}}) {
+    SCOPED_TRACE(name);
+    Machine m;
+    const std::string folder = m.root / name;
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string log = folder + "\\INSTLOG.000";
+    ASSERT_EQ(Kit().EnableLogging(log), 0);
+    Install("PrivateFile", Quoted(m.app + "NEW.TXT"),
+            [&] { WriteFileBytes(m.app + "NEW.TXT", "n"); });
+    ASSERT_EQ(Kit().DisableLogging(), 0);
+
+    Finished run = RunRemoval("-n " + log + " -e 1 -f", m.root);
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
+    EXPECT_FALSE(FileExists(m.app + "NEW.TXT"));
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES, goes);
+  }
+}
+
 bool KeyExists(HKEY hive, const std::string& path) {
   platform::UniqueRegKey opened;
   return RegOpenKeyExA(hive, path.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
