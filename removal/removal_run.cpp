@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer/launch/staging_folder.h"
+#include "installer/platform/before_image.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
@@ -300,7 +301,17 @@ int Run(const RemovalOptions& options, const Output& output,
     return kExitUnreadableLog;
   }
   platform::InstallLogContents log = platform::ParseInstallLog(bytes);
-  if (log.format == platform::LogFormat::kNoRecords && log.sound()) return kExitDone;
+  const std::string long_log_path =
+      platform::toolkit::LongPathOrSame(platform::toolkit::FullPathOrSame(options.log_path));
+  if (log.format == platform::LogFormat::kNoRecords && log.sound()) {
+    // The installer ended before it logged anything: a temporary log that names nothing to put
+    // back goes, with its (empty) backup folder and the first stage's folder it lies in.
+    if (options.rollback() && !DeleteFileForGood(options.log_path)) {
+      RemoveDirectoryA(platform::BackupFolderOf(long_log_path).c_str());
+      RemoveStagingFolderOf(long_log_path);
+    }
+    return kExitDone;
+  }
   if (log.format != platform::LogFormat::kSupported) {
     output.Say(TextOf(TextId::kNotAnInstallLog, {{"|1", options.log_path}}), MB_ICONSTOP);
     return kExitUnreadableLog;
@@ -313,9 +324,7 @@ int Run(const RemovalOptions& options, const Output& output,
   }
 
   // A log named relative to the current directory, as a person may type it, is compared by
-  // its whole path.
-  const std::string long_log_path =
-      platform::toolkit::LongPathOrSame(platform::toolkit::FullPathOrSame(options.log_path));
+  // its whole path (long_log_path).
   std::optional<UninstallEntry> entry = FindUninstallEntry(long_log_path);
   std::string title = entry && !entry->display_name.empty()
                           ? entry->display_name

@@ -143,8 +143,6 @@ void QuitSetup(Setup& setup, forms::Form* window, int code) {
     if (code == session::kExitSuccess) platform::Toolkit().DiscardBackups();
   });
   Ignoring([&] {
-    // Nothing changed yet: nothing to roll back, and no log left behind in the temporary folder.
-    if (code != session::kExitSuccess && installlog::DeleteLogWithoutActions(setup.log)) return;
     if (code != session::kExitSuccess && !setup.log.removal_program_path.empty())
       StartRemovalProgram(setup, code);
   });

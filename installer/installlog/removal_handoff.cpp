@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "installer/installlog/removal_command.h"
-#include "installer/platform/before_image.h"
 #include "installer/platform/content_digest.h"
-#include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/whole_file.h"
@@ -188,20 +186,6 @@ DWORD VouchForPlacedLog(const InstallLogState& log) {
         entry.get(), registry::kInstallLogDigestValue, 0, REG_SZ,
         reinterpret_cast<const BYTE*>(digest.c_str()), static_cast<DWORD>(digest.size() + 1));
   return static_cast<DWORD>(result);
-}
-
-bool DeleteLogWithoutActions(const InstallLogState& log) {
-  if (log.temporary_log_path.empty() || !log.uninstall_entry.empty()) return false;
-  std::string bytes;
-  if (platform::ReadWholeFile(log.temporary_log_path, bytes) != ERROR_SUCCESS) return false;
-  platform::InstallLogContents contents = platform::ParseInstallLog(bytes);
-  // A log that cannot be read as one may hold what a reader cannot see: it stays.
-  bool readable = contents.format == platform::LogFormat::kSupported ||
-                  contents.format == platform::LogFormat::kNoRecords;
-  if (!readable || !contents.sound() || !contents.actions.empty()) return false;
-  if (!DeleteFileA(log.temporary_log_path.c_str())) return false;
-  RemoveDirectoryA(platform::BackupFolderOf(log.temporary_log_path).c_str());
-  return true;
 }
 
 }  // namespace installlog

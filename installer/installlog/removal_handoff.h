@@ -43,11 +43,6 @@ bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
 // Windows' error when they cannot be recorded (the log then cannot be used for an uninstall).
 DWORD VouchForPlacedLog(const InstallLogState& log);
 
-// Once logging is off at an installation's end: a temporary log that records no action (setup
-// ended before it changed anything) has nothing to undo; it is deleted, with its backup folder
-// (empty: backups are taken only for actions). True when it was.
-bool DeleteLogWithoutActions(const InstallLogState& log);
-
 // True when no subkey of the Uninstall key has that "DisplayName" (letter case ignored).
 bool IsDisplayNameUnique(registry::RegistryState& registry, HKEY uninstall_key,
                          const std::string& name);

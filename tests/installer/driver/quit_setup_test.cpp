@@ -7,7 +7,6 @@
 
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
-#include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
 #include "installer/text/path_files.h"
@@ -24,24 +23,10 @@ class QuitSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log_path_ = directory_ / "INSTLOG.000";
-    // An installation that had begun to change the machine: its log records an action.
-    testing_support::WriteFileBytes(log_path_, LogWith(true));
+    testing_support::WriteFileBytes(log_path_, "");
     testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
     setup_.log.temporary_log_path = log_path_;
     setup_.log.removal_program_path = "C:\\Program Files\\Remover\\instremove.exe";
-  }
-
-  static std::string LogWith(bool action) {
-    using platform::EncodeLogRecord;
-    using platform::LogRecordKind;
-    std::string log = "; written by the first stage\r\n" +
-                      EncodeLogRecord(0, LogRecordKind::kHeader, {"1", "2"}) +
-                      EncodeLogRecord(0, LogRecordKind::kEnable,
-                                      {"C:\\TEMP\\INSTLOG.000", "7", "2026-12-21T10:00:00Z"});
-    if (action)
-      log += EncodeLogRecord(0, LogRecordKind::kBegin, {"1", "CreateDir", "\"C:\\Q\""}) +
-             EncodeLogRecord(0, LogRecordKind::kCommit, {"1"});
-    return log + EncodeLogRecord(0, LogRecordKind::kDisable, {"2026-12-21T10:01:00Z"});
   }
 
   // The exit code QuitSetup ended with, or no value when it returned.
@@ -152,22 +137,6 @@ TEST_F(QuitSetupTest, ClosingMessageAndRemovalLevelFollowTheCode) {
     } else {
       EXPECT_TRUE(started_.empty()) << c.code;
     }
-  }
-}
-
-// Setup ended before it changed anything (the user quit at the welcome dialog): there is
-// nothing to roll back, and the temporary log and its backup folder go at once.
-TEST_F(QuitSetupTest, ALogWithNoActionIsDeletedAndNothingIsStarted) {
-  for (const std::string& log : {std::string("; written by the first stage\r\n"), LogWith(false)}) {
-    testing_support::WriteFileBytes(log_path_, log);
-    CreateDirectoryA((log_path_ + ".BAK").c_str(), nullptr);
-    started_.clear();
-    testing_support::ScriptedMessageBoxes boxes({IDYES});
-    EXPECT_EQ(Quit(session::kExitUserQuit), 3u);
-    EXPECT_TRUE(started_.empty());
-    EXPECT_EQ(boxes.shown().size(), 2u) << "the confirmation and the closing message only";
-    EXPECT_FALSE(testing_support::FileExists(log_path_));
-    EXPECT_EQ(GetFileAttributesA((log_path_ + ".BAK").c_str()), INVALID_FILE_ATTRIBUTES);
   }
 }
 
