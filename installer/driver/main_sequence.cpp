@@ -201,11 +201,13 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   step([&] { setup.files.current_source_disk = 1; });
   step([&] { session::EnableInstallLog(session, setup.log.temporary_log_path); });
   step([&] { fileinstall::EnsureDirectoryPath(session, setup_info.destination_directory, false); });
-  step([&] {
-    for (const std::string& section : ChosenSections(setup))
+  // Each section is a step of its own: Retry after a failure installs that section again, not
+  // the sections already done, whose shared counts and registrations would be taken twice.
+  for (const std::string& section : ChosenSections(setup))
+    step([&] {
       fileinstall::InstallFileSection(session, setup.files, setup_info, setup.disk, setup.registry,
                                       setup.registration, section);
-  });
+    });
   step([&] {
     fileinstall::UpdateProgressBar(session, 1, true);
     fileinstall::HideCopyDialog(session);

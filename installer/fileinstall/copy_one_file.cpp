@@ -203,10 +203,13 @@ class VersionInstall {
     return answer == IDYES ? Attempt::kFailed : Attempt::kTryAgain;
   }
 
+  // Names the file, as the questions about a fault do: the user is told which one is missing.
   void Report(int message) {
     std::string reason = message == 0 ? std::string() : session::LoadMessage(message);
-    session::ShowLoggedMessage(session_, reason + session::LoadMessage(kNotInstalled),
-                               MB_OK | MB_ICONEXCLAMATION, session_.setup_title);
+    session::ShowLoggedMessage(
+        session_,
+        destination_path_ + session_.two_line_feeds + reason + session::LoadMessage(kNotInstalled),
+        MB_OK | MB_ICONEXCLAMATION, session_.setup_title);
   }
 
   session::Session& session_;

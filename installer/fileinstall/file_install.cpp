@@ -36,6 +36,7 @@ constexpr int kCancelSetup = 459;
 constexpr int kRunSetupAgain = 460;
 constexpr int kSureToContinue = 461;
 constexpr int kNoRemoteDetails = 470;
+constexpr int kFileLeftOut = 474;
 constexpr int kWindowsNTOnly = 2208;
 constexpr int kYesNoWarning = MB_YESNO | MB_ICONEXCLAMATION;                     // 52
 constexpr int kYesNoWarningSecondDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;  // 308
@@ -90,29 +91,43 @@ class SectionWalk {
         section_(section) {}
 
   void Run() {
-    for (int n = 1; ReadLine(n); ++n) {
+    // A walk begins at the first line of a file, with no split file being read.
+    setup_info_.split_file_name.clear();
+    int first = 1;
+    BrokenOffWalk& broken_off = files_.broken_off_walk;
+    if (!broken_off.section.empty() && SameIgnoringCase(broken_off.section, section_))
+      first = broken_off.line;
+    broken_off = {};
+    int next_file = first;
+    for (int n = first; ReadLine(n, next_file); ++n) {
       try {
         HandleLine(n);
       } catch (const platform::SetupError&) {
         // A step that failed unexpectedly: the file is passed over, its action closed.
-        GiveUpOnFile();
+        if (skipping_ || in_place_)
+          CloseFile();
+        else
+          LeaveOutFile();
       }
       AdvanceProgress();
       try {
         forms::DoEvents();
       } catch (const platform::SetupError&) {
       }
+      if (setup_info_.split_file_name.empty()) next_file = n + 1;
     }
-    // A section that ends amid the pieces of a split file leaves nothing open behind it.
-    if (files_.file_action_open || files_.assembly_file) GiveUpOnFile();
   }
 
  private:
-  bool ReadLine(int n) {
+  // Only a section without line n ends the walk. A line that cannot be read breaks it off:
+  // the file it belongs to is closed unfinished, and the failure goes to the caller's handler.
+  bool ReadLine(int n, int next_file) {
     try {
       return setupinfo::ReadFileLine(session_, setup_info_, registry_, section_, n, line_);
     } catch (const platform::SetupError&) {
-      return false;
+      CloseFile();
+      files_.broken_off_walk = {section_, next_file};
+      throw;
     }
   }
 
@@ -120,12 +135,17 @@ class SectionWalk {
 
   void HandleLine(int n) {
     up_to_date_ = false;
+    in_place_ = false;
     // The remaining pieces of a split file that is skipped are not read. Only pieces: a
     // following file of the same name is a file of its own.
     if (skipping_ && line_.destination_directory.empty() &&
         SameIgnoringCase(line_.destination_name, destination_name_))
       return;
     skipping_ = false;
+    if (!line_.destination_directory.empty()) {
+      destination_directory_ = line_.destination_directory;
+      destination_name_ = line_.destination_name;
+    }
     const std::string& source_directory = setup_info_.source_directory;
     if (line_.source_disk != files_.current_source_disk ||
         !text::IsExistingDirectory(source_directory))
@@ -142,10 +162,8 @@ class SectionWalk {
     // Until the size is rounded, the file counts for its size as it is.
     rounded_size_ = line_.size;
     split_mode_ = line_.split;
-    destination_directory_ = line_.destination_directory;
-    destination_name_ = line_.destination_name;
     shared_ = line_.shared;
-    if (!EnsureDirectoryPath(session_, destination_directory_)) skipping_ = true;
+    if (!EnsureDirectoryPath(session_, destination_directory_)) LeaveOutFile();
     if (!skipping_) {
       destination_directory_ = LongDirectoryOf(destination_directory_);
       ShowDestination();
@@ -166,10 +184,7 @@ class SectionWalk {
     rounded_size_ =
         diskspace::RoundToAllocationUnit(disk_, line_.size, line_.destination_directory);
     if (!skipping_) DecideWhetherUpToDate();
-    if (!skipping_ && split_mode_ && !CreateAssemblyFile(session_, files_, disk_)) {
-      skipping_ = true;
-      AbortFileAction(session_, files_);
-    }
+    if (!skipping_ && split_mode_ && !CreateAssemblyFile(session_, files_, disk_)) LeaveOutFile();
   }
 
   const char* ActionKey() const {
@@ -216,11 +231,8 @@ class SectionWalk {
   }
 
   void AppendPiece() {
-    if (!skipping_ && !AppendFilePiece(session_, files_, source_directory_ + source_name_)) {
-      skipping_ = true;
-      AbortFileAction(session_, files_);
-    }
-    if (skipping_ && files_.assembly_file) DiscardAssemblyFile(files_, disk_);
+    if (!skipping_ && !AppendFilePiece(session_, files_, source_directory_ + source_name_))
+      LeaveOutFile();
     // The last piece has the split flag cleared.
     split_mode_ = line_.split;
   }
@@ -235,10 +247,12 @@ class SectionWalk {
       source_directory_ = disk_.temporary_directory;
       source_name_ = kScratchFileName;
     }
-    if (!skipping_)
-      skipping_ = !InstallOneFile(session_, files_, registry_, source_directory_,
-                                  destination_directory_, source_name_, destination_name_, shared_);
-    if (!skipping_ || up_to_date_) {
+    if (!skipping_ &&
+        !InstallOneFile(session_, files_, registry_, source_directory_, destination_directory_,
+                        source_name_, destination_name_, shared_))
+      LeaveOutFile();
+    in_place_ = !skipping_ || up_to_date_;
+    if (in_place_) {
       NoteInstalledLocations();
       ListForRegistration(n);
     }
@@ -272,10 +286,19 @@ class SectionWalk {
     registration::AddDeferredRegistration(registration_, std::move(entry));
   }
 
-  void GiveUpOnFile() {
+  // The file is passed over: its action aborted, the join of its pieces discarded.
+  void CloseFile() {
     skipping_ = true;
     AbortFileAction(session_, files_);
     if (files_.assembly_file) DiscardAssemblyFile(files_, disk_);
+  }
+
+  // A file left out that the product expects: the install log says which, for whoever reads
+  // why the installed product lacks it.
+  void LeaveOutFile() {
+    CloseFile();
+    session::WriteLogWarning(session_,
+                             session::LoadMessage(kFileLeftOut, {{"|1", DestinationPath()}}));
   }
 
   // Skipped and failed files count as done.
@@ -300,6 +323,8 @@ class SectionWalk {
   setupinfo::FileRecord line_;
   bool skipping_ = false;
   bool up_to_date_ = false;
+  // The file of the line is installed or was up to date.
+  bool in_place_ = false;
   bool split_mode_ = false;
   std::string destination_directory_;
   std::string destination_name_;

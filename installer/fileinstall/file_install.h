@@ -17,6 +17,14 @@ namespace fileinstall {
 // temporary directory in which the copy engine joins split files.
 inline constexpr char kScratchFileName[] = "SETUPTMP.CCT";
 
+// The first line of the file that a broken-off section walk did not finish. The files before
+// it are done, and doing them again would count their shared use and list their registration
+// twice.
+struct BrokenOffWalk {
+  std::string section;  // empty when no walk was broken off
+  int line = 0;
+};
+
 // Where the copy engine put the files that later steps look for; each empty when not
 // installed.
 struct FileInstallState {
@@ -39,11 +47,17 @@ struct FileInstallState {
   std::int16_t current_source_disk = 0;
   // The install log action of the file being installed is open: it is closed exactly once.
   bool file_action_open = false;
+  // Where the walk of a section that a run-time failure broke off goes on when the section is
+  // installed again.
+  BrokenOffWalk broken_off_walk;
 };
 
 // Installs every file line of the section ("File1", "File2", ... up to the first missing
-// number), each under its own install log action, and moves the progress bar after each.
-// Every failure is put to the user or passed over; nothing is handed back.
+// number), each under its own install log action, and moves the progress bar after each. A
+// file left out (the user chose Ignore, or the version installer refused it) gets a warning in
+// the install log that names it. A line that cannot be read is a run-time failure (SetupError)
+// for the caller: the file it belongs to is closed, and installing the section again goes on
+// from that file. Every other failure is put to the user or passed over.
 void InstallFileSection(session::Session& session, FileInstallState& files,
                         setupinfo::SetupInfoState& setup_info,
                         const diskspace::DiskSpaceState& disk, registry::RegistryState& registry,

@@ -216,8 +216,8 @@ std::string ReadLineField(const std::string& line, std::size_t& position, bool& 
   return field.substr(first, field.find_last_not_of(' ') - first + 1);
 }
 
-bool ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
-                   std::string& split_file_name, FileRecord& record) {
+LineVerdict ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
+                          std::string& split_file_name, FileRecord& record) {
   FileRecord next = record;
   std::string split = split_file_name;
   next.system_file = false;
@@ -225,41 +225,40 @@ bool ParseFileLine(const std::string& line, const FileLineDependencies& dependen
 
   std::size_t position = 0;
   std::optional<std::string> disk = FieldBeforeComma(line, position);
-  if (!disk) return false;
+  if (!disk) return LineVerdict::kInvalid;
   next.source_disk = text::RoundToInt16(text::NumericValue(*disk));
-  if (next.source_disk < 1) return false;
+  if (next.source_disk < 1) return LineVerdict::kInvalid;
   std::optional<std::string> split_field = FieldBeforeComma(line, position);
-  if (!split_field) return false;
+  if (!split_field) return LineVerdict::kInvalid;
   next.split = !split_field->empty();
 
   bool error = false;
   next.source_name = ReadLineField(line, position, error);
-  if (error || text::IsUncPath(next.source_name)) return false;
+  if (error || text::IsUncPath(next.source_name)) return LineVerdict::kInvalid;
   position += 1;
   next.destination_name = ReadLineField(line, position, error);
-  if (error || text::IsUncPath(next.destination_name)) return false;
+  if (error || text::IsUncPath(next.destination_name)) return LineVerdict::kInvalid;
 
-  // A line that ends after the names continues the split file being read.
+  // A line that ends after the names is a later piece of the split file being read; a line
+  // that goes on begins a file of its own, which it cannot while a split file lacks its last
+  // piece.
   bool continuation = position >= line.size();
   if (continuation) {
-    if (split.empty()) return false;
+    if (split.empty() || !text::SameIgnoringCase(split, next.destination_name))
+      return LineVerdict::kInvalid;
     next.destination_directory.clear();
-  }
-  if (next.split) {
-    if (split.empty())
-      split = next.destination_name;
-    else if (!text::SameIgnoringCase(split, next.destination_name))
-      return false;
-  } else {
-    if (!split.empty() && !text::SameIgnoringCase(split, next.destination_name)) return false;
-    split.clear();
+    if (!next.split) split.clear();
+  } else if (!split.empty()) {
+    return LineVerdict::kUnfinishedSplitFile;
+  } else if (next.split) {
+    split = next.destination_name;
   }
   if (!continuation && !ReadDestinationFields(line, position + 1, dependencies, next))
-    return false;
+    return LineVerdict::kInvalid;
 
   record = std::move(next);
   split_file_name = std::move(split);
-  return true;
+  return LineVerdict::kValid;
 }
 
 }  // namespace setupinfo

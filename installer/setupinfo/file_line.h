@@ -73,16 +73,26 @@ LineDate ParseLineDate(const std::string& text);
 // error flag and give empty text; otherwise the flag is cleared.
 std::string ReadLineField(const std::string& line, std::size_t& position, bool& error);
 
+// What checking a file line found.
+enum class LineVerdict {
+  kValid,
+  kInvalid,
+  // A line with a destination directory while a split file is being read: the split file's
+  // last piece is missing, and this line would begin another file on top of it.
+  kUnfinishedSplitFile,
+};
+
 // Checks a file line against every rule of its fields and fills the record from it. A line
 // has four fields (a later piece of a split file), or nine or ten (no version without the
-// tenth); a line that stops anywhere else is invalid. The split-file name is the destination name of the split file whose pieces are being read
-// (empty when none): a piece must name the same destination as the pieces before it, and the
-// last piece (split field empty) or an ordinary line clears it.
-// Gives false for a line that breaks a rule; the record and the split-file name are then
-// unchanged. A number too large for its field (a disk number over 32767, a year over 32767,
-// a size over 2147483647) is a run-time failure (SetupError platform::kErrorOverflow), which changes
-// nothing either.
-[[nodiscard]] bool ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
-                                 std::string& split_file_name, FileRecord& record);
+// tenth); a line that stops anywhere else is invalid. The split-file name is the destination
+// name of the split file whose pieces are being read (empty when none): a later piece has only
+// four fields and names the same destination as the pieces before it, and the last piece
+// (split field empty) clears it.
+// Unless the line is valid, the record and the split-file name are unchanged. A number too
+// large for its field (a disk number over 32767, a year over 32767, a size over 2147483647)
+// is a run-time failure (SetupError platform::kErrorOverflow), which changes nothing either.
+[[nodiscard]] LineVerdict ParseFileLine(const std::string& line,
+                                        const FileLineDependencies& dependencies,
+                                        std::string& split_file_name, FileRecord& record);
 
 }  // namespace setupinfo

@@ -13,20 +13,38 @@ namespace {
 
 constexpr int kSectionLabel = 426;
 constexpr int kInvalidLine = 427;
+constexpr int kUnfinishedSplitFile = 473;
+
+// The box of a fault in a file section, showing the file, what is wrong, the section and the
+// line (none when the fault is where the section ends); then the installation ends.
+[[noreturn]] void EndWithSectionFault(session::Session& session, const SetupInfoState& setup_info,
+                                      const std::string& fault, const std::string& section,
+                                      const std::string& line) {
+  const session::Session& texts = session;
+  std::string text = setup_info.setup_info_path + texts.two_line_feeds + fault +
+                     texts.two_line_feeds + session::LoadMessage(kSectionLabel) + section;
+  if (!line.empty()) text += texts.line_feed + line;
+  session::ShowLoggedMessage(session, text, MB_OK | MB_ICONSTOP, session.setup_title);
+  session::QuitSetup(session, session.background, session::kExitFailure);
+  platform::EndProgram(session::kExitFailure);
+}
+
+// The split file being read lacks its last piece: the section ends, or another file begins,
+// before it.
+[[noreturn]] void EndWithUnfinishedSplitFile(session::Session& session,
+                                             const SetupInfoState& setup_info,
+                                             const std::string& section, const std::string& line) {
+  EndWithSectionFault(
+      session, setup_info,
+      session::LoadMessage(kUnfinishedSplitFile, {{"|1", setup_info.split_file_name}}), section,
+      line);
+}
 
 }  // namespace
 
 void EndWithInvalidLine(session::Session& session, const SetupInfoState& setup_info,
                         const std::string& section, const std::string& line) {
-  const session::Session& texts = session;
-  session::ShowLoggedMessage(session,
-                             setup_info.setup_info_path + texts.two_line_feeds +
-                                 session::LoadMessage(kInvalidLine) + texts.two_line_feeds +
-                                 session::LoadMessage(kSectionLabel) + section + texts.line_feed +
-                                 line,
-                             MB_OK | MB_ICONSTOP, session.setup_title);
-  session::QuitSetup(session, session.background, session::kExitFailure);
-  platform::EndProgram(session::kExitFailure);
+  EndWithSectionFault(session, setup_info, session::LoadMessage(kInvalidLine), section, line);
 }
 
 bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
@@ -34,7 +52,11 @@ bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
                   FileRecord& record) {
   std::string line =
       ReadIniValue(setup_info.setup_info_path, section, kFileKey + std::to_string(n));
-  if (line.empty()) return false;
+  if (line.empty()) {
+    if (!setup_info.split_file_name.empty())
+      EndWithUnfinishedSplitFile(session, setup_info, section, "");
+    return false;
+  }
   FileLineDependencies machine{
       [&](const std::string& text) {
         return ResolveDestinationMacro(session, setup_info, registry, text);
@@ -42,9 +64,15 @@ bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
       [&session](const std::string& text) {
         return ValidatePath(session, text, /*must_exist=*/false, /*show_message=*/false);
       }};
-  if (!ParseFileLine(line, machine, setup_info.split_file_name, record))
-    EndWithInvalidLine(session, setup_info, section, line);
-  return true;
+  switch (ParseFileLine(line, machine, setup_info.split_file_name, record)) {
+    case LineVerdict::kValid:
+      return true;
+    case LineVerdict::kUnfinishedSplitFile:
+      EndWithUnfinishedSplitFile(session, setup_info, section, line);
+    case LineVerdict::kInvalid:
+      break;
+  }
+  EndWithInvalidLine(session, setup_info, section, line);
 }
 
 }  // namespace setupinfo

@@ -13,7 +13,9 @@ namespace setupinfo {
 // Reads file line n (key "File" + n) of the section into the record. False when the section
 // has no such key: a walk over a section goes n = 1, 2, ... and ends there. A line that breaks
 // a rule never comes back: the box "Invalid line in setup information file!" shows the file,
-// the section and the line, and the installation ends with exit code 5. A number too large
+// the section and the line, and the installation ends with exit code 5. So does a split file
+// whose last piece is missing (the section ends, or a line with a destination directory comes,
+// while its pieces are being read), with a box that names the split file. A number too large
 // for its field is a run-time failure (SetupError) for the caller's handler.
 bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
                   registry::RegistryState& registry, const std::string& section, int n,

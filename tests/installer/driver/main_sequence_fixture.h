@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "installer/driver/background_form.h"
 #include "installer/driver/setup.h"
 #include "installer/platform/windows_services.h"
@@ -50,6 +52,7 @@ class MainSequenceTest : public ::testing::Test {
           return true;
         });
     ::Setup setup;
+    if (prepare_) prepare_(setup);
     BackgroundForm background(setup);
     setup.session.background = &background;
     try {
@@ -73,6 +76,8 @@ class MainSequenceTest : public ::testing::Test {
   std::string removal_path_;
   std::string last_setup_title_;
   std::vector<std::string> started_;  // command lines of the programs the run started
+  // Sets what the dialogs that do nothing yet would set (the component options).
+  std::function<void(::Setup&)> prepare_;
   testing_support::ScriptedForms person_{{{"frmWelcome", "cmdOK"}}};
 };
 

@@ -1,12 +1,12 @@
 // The main sequence from its start to QuitSetup, with its failure handler.
 
-#include "tests/installer/driver/main_sequence_fixture.h"
-
 #include <gmock/gmock.h>
 
-#include "installer/platform/setup_error.h"
+#include "installer/platform/install_log_format.h"
 #include "installer/platform/install_log_writer.h"
+#include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "tests/installer/driver/main_sequence_fixture.h"
 
 namespace driver {
 namespace {
@@ -108,6 +108,72 @@ TEST_F(MainSequenceTest, MissingCommandLineFileEndsWithItsMessage) {
   EXPECT_EQ(boxes.shown()[0].text,
             "Application removal logfile '" + log_path_ + "' not found.  Unable to continue.");
   EXPECT_EQ(boxes.shown()[1].text, " Setup was not completed successfully.");
+}
+
+TEST_F(MainSequenceTest, RetryAfterALineCannotBeReadRedoesNoFileAlreadyInstalled) {
+  WriteSetupList(std::string(kGoodSetupList) +
+                 "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,$(Shared),1/1/97,1\r\n"
+                 "[RivuVur]\r\nFile1=1,,B.TXT,B.TXT,$(AppPath),,$(Shared),1/1/97,1\r\n"
+                 "File2=1,,C.TXT,C.TXT,$(AppPath),,,1/1/97,1\r\n");
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+    testing_support::WriteFileBytes(machine_ / name, name);
+  prepare_ = [](::Setup& setup) { setup.product.check_rivuvur = true; };
+  // The disk-space step reads the line; the copy step's first read of it fails.
+  int reads = 0;
+  platform::Replaced<&platform::WindowsServices::GetPrivateProfileStringA> reader(
+      [&](LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size, LPCSTR file) {
+        if (section && lstrcmpiA(section, "RivuVur") == 0 && lstrcmpiA(key, "File2") == 0 &&
+            ++reads == 2)
+          throw platform::SetupError(platform::kErrorPermissionDenied, "Permission denied");
+        return reader.original()(section, key, fallback, buffer, size, file);
+      });
+  testing_support::ScriptedMessageBoxes boxes({IDRETRY});
+
+  EXPECT_EQ(Run(), 6u);
+
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, "Permission denied\n\nAn unexpected setup error has occurred!");
+  const std::string app = "C:\\Program Files\\Quillora\\";
+  for (const char* name : {"A.TXT", "B.TXT"}) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, KEY_READ,
+                            &key),
+              ERROR_SUCCESS);
+    DWORD count = 0, size = sizeof count;
+    LONG result = RegQueryValueExA(key, (app + name).c_str(), nullptr, nullptr,
+                                   reinterpret_cast<BYTE*>(&count), &size);
+    RegCloseKey(key);
+    EXPECT_EQ(result, ERROR_SUCCESS) << name;
+    EXPECT_EQ(count, 1u) << name;
+  }
+  EXPECT_EQ(testing_support::ReadFileBytes(app + "C.TXT"), "C.TXT");
+  platform::InstallLogContents log =
+      platform::ParseInstallLog(testing_support::ReadFileBytes(app + "UNINST.LOG"));
+  std::vector<std::string> files;
+  for (const platform::LogAction& action : log.actions)
+    if (action.key == "SharedFile" || action.key == "PrivateFile") files.push_back(action.data);
+  // Each file once, and the placed log.
+  EXPECT_EQ(files, (std::vector<std::string>{"\"" + app + "A.TXT\"", "\"" + app + "B.TXT\"",
+                                             "\"" + app + "C.TXT\"", "\"" + app + "UNINST.LOG\""}));
+}
+
+TEST_F(MainSequenceTest, ASplitFileWithoutItsLastPieceStopsBeforeAnythingIsInstalled) {
+  // As a packager may leave it: the closing piece forgotten after a good line.
+  WriteSetupList(std::string(kGoodSetupList) +
+                 "[Files]\r\nFile1=1,,A.TXT,A.TXT,$(AppPath),,,1/1/97,1\r\n"
+                 "File2=1,split,BIG.1,BIG.DAT,$(AppPath),,,1/1/97,2\r\n");
+  testing_support::ScriptedMessageBoxes boxes;
+
+  EXPECT_EQ(Run(), 5u);
+
+  ASSERT_GE(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, machine_ / "SETUP.LST" +
+                                       "\n\nThe split file 'BIG.DAT' is unfinished: its last piece "
+                                       "(a line whose split field is empty) is missing.\n\n"
+                                       "Section:  Files");
+  EXPECT_EQ(boxes.shown()[1].text, "Quillora Rirovoz Setup was not completed successfully.");
+  EXPECT_FALSE(testing_support::FileExists("C:\\Program Files\\Quillora\\A.TXT"));
 }
 
 }  // namespace

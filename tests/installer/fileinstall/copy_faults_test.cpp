@@ -212,6 +212,30 @@ TEST_F(CopyFaultsTest, AnIgnoredMissingSourceIsSkippedAndTheNextFileGoesOn) {
   EXPECT_EQ(setup_.files.copied_size, 20);
 }
 
+TEST_F(CopyFaultsTest, EachFileLeftOutIsNamedInTheLogAndInItsReport) {
+  WriteSource("BAD.TXT", "bad");
+  WriteSource("HERE.TXT", "here");
+  WriteFilesSection({Line("GONE.TXT"), Line("BAD.TXT"), Line("HERE.TXT")});
+  platform::Replaced<&platform::WindowsServices::VerInstallFileA> installer(
+      [&](DWORD flags, LPSTR source, LPSTR destination, LPSTR source_directory,
+          LPSTR destination_directory, LPSTR current, LPSTR temporary, PUINT size) -> DWORD {
+        if (lstrcmpiA(destination, "BAD.TXT") == 0) return 0x2000;  // cannot rename
+        return installer.original()(flags, source, destination, source_directory,
+                                    destination_directory, current, temporary, size);
+      });
+  // Ignore for the missing source; the report of BAD.TXT has only OK.
+  ScriptedMessageBoxes boxes({IDIGNORE});
+
+  EXPECT_EQ(Install(), std::nullopt);
+
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, destination_ / "BAD.TXT" + "\n\n" + Message(440) + Message(444));
+  EXPECT_EQ(LogWarnings(), (std::vector<std::string>{
+                               session::LoadMessage(474, {{"|1", destination_ / "GONE.TXT"}}),
+                               session::LoadMessage(474, {{"|1", destination_ / "BAD.TXT"}})}));
+  EXPECT_EQ(ReadFileBytes(destination_ / "HERE.TXT"), "here");
+}
+
 TEST_F(CopyFaultsTest, AbortingForAMissingSourceEndsTheInstallationWithItsActionAborted) {
   WriteFilesSection({Line("GONE.TXT")});
   ScriptedMessageBoxes boxes({IDABORT, IDYES});
@@ -321,7 +345,7 @@ TEST_F(InjectedResultTest, EveryOtherFailureIsReportedAndTheFileSkipped) {
     EXPECT_FALSE(InstallTheFile()) << bit;
 
     ASSERT_EQ(boxes.shown().size(), 1u) << bit;
-    EXPECT_EQ(boxes.shown()[0].text, reason + Message(444));
+    EXPECT_EQ(boxes.shown()[0].text, destination_ / "FILE.TXT" + "\n\n" + reason + Message(444));
     EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, kExclamationOk);
     EXPECT_EQ(boxes.shown()[0].title, setup_.session.setup_title);
     EXPECT_EQ(LastActionState(), LogActionState::kAborted) << bit;

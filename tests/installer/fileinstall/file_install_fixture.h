@@ -130,6 +130,15 @@ class FileInstallTest : public ::testing::Test {
     return notes;
   }
 
+  // The texts of the log's warnings.
+  std::vector<std::string> LogWarnings() const {
+    std::vector<std::string> warnings;
+    for (const platform::LogRecord& record : Log().records)
+      if (record.kind == platform::LogRecordKind::kWarning)
+        warnings.push_back(record.fields.back());
+    return warnings;
+  }
+
   static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
   testing_support::ProgramEndCatcher end_;

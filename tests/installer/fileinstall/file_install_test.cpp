@@ -10,6 +10,7 @@
 
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
 #include "installer/registration/registration.h"
 #include "installer/session/messages.h"
@@ -437,19 +438,75 @@ TEST_F(SplitFileTest, PiecesOfAFileFoundUpToDateAreNotRead) {
   EXPECT_FALSE(FileExists(temporary_ / "SETUPTMP.CCT"));
 }
 
-TEST_F(SplitFileTest, ASectionThatEndsAmidThePiecesLeavesNothingOpen) {
-  std::vector<std::string> lines = SplitLines();
-  lines.pop_back();
-  WriteFilesSection(lines);
+TEST_F(SplitFileTest, ASplitFileWithoutItsLastPieceEndsTheInstallationNamingIt) {
+  WriteSource("README.TXT", "read me");
+  const std::string first_piece = SplitLines()[0];
+  const std::string readme = "1,,README.TXT,README.TXT,$(AppPath),,,1/1/97,7";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string shown_line;  // the line that came while the split file was open; none at the end
+  };
+  for (const Case& c : std::vector<Case>{
+           {{first_piece}, ""},
+           {{readme, first_piece}, ""},
+           {{first_piece, SplitLines()[1], readme}, readme},
+       }) {
+    WriteFilesSection(c.lines);
+    ScriptedMessageBoxes boxes;
+
+    EXPECT_EQ(Install(), session::kExitFailure) << c.lines.size();
+
+    ASSERT_FALSE(boxes.shown().empty());
+    std::string text = setup_.setup_info.setup_info_path + "\n\n" +
+                       session::LoadMessage(473, {{"|1", "QUILLORA.DAT"}}) + "\n\nSection:  Files";
+    if (!c.shown_line.empty()) text += "\n" + c.shown_line;
+    EXPECT_EQ(boxes.shown()[0].text, text);
+    EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_FALSE(FileExists(destination_ / "QUILLORA.DAT"));
+    EXPECT_FALSE(FileExists(temporary_ / "SETUPTMP.CCT"));
+    std::vector<platform::LogAction> actions = FileActions();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back().data, Quoted(destination_ / "QUILLORA.DAT"));
+    EXPECT_EQ(actions.back().state, LogActionState::kAborted);
+    setup_.setup_info.split_file_name.clear();
+  }
+}
+
+TEST_F(SplitFileTest, ALineThatCannotBeReadBreaksOffTheSectionAndAgainItGoesOnFromItsFile) {
+  WriteSource("SHARED.DLL", "shared");
+  WriteSource("LAST.TXT", "last");
+  WriteFilesSection({"1,,SHARED.DLL,SHARED.DLL,$(AppPath),$(DLLSelfRegister),$(Shared),1/1/97,6",
+                     SplitLines()[0], SplitLines()[1], SplitLines()[2],
+                     "1,,LAST.TXT,LAST.TXT,$(AppPath),,,1/1/97,4"});
+  // The first read of the split file's last piece fails.
+  int last_piece_reads = 0;
+  platform::Replaced<&platform::WindowsServices::GetPrivateProfileStringA> reader(
+      [&](LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size, LPCSTR file) {
+        if (key && lstrcmpiA(key, "File4") == 0 && ++last_piece_reads == 1)
+          throw platform::SetupError(platform::kErrorPermissionDenied, "Permission denied");
+        return reader.original()(section, key, fallback, buffer, size, file);
+      });
   ScriptedMessageBoxes boxes;
 
+  EXPECT_THROW(Install(), platform::SetupError);
+
+  EXPECT_FALSE(FileExists(temporary_ / "SETUPTMP.CCT"));
+  EXPECT_FALSE(setup_.files.file_action_open);
+  EXPECT_FALSE(FileExists(destination_ / "LAST.TXT"));
+
+  // As the main sequence's Retry does.
   EXPECT_EQ(Install(), std::nullopt);
 
-  EXPECT_FALSE(FileExists(destination_ / "QUILLORA.DAT"));
-  EXPECT_FALSE(FileExists(temporary_ / "SETUPTMP.CCT"));
-  EXPECT_FALSE(setup_.files.assembly_file);
-  ASSERT_EQ(FileActions().size(), 1u);
-  EXPECT_EQ(FileActions()[0].state, LogActionState::kAborted);
+  EXPECT_EQ(SharedCount(destination_ / "SHARED.DLL"), 1u);
+  EXPECT_EQ(setup_.registration.deferred.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(destination_ / "QUILLORA.DAT"), whole_);
+  EXPECT_EQ(ReadFileBytes(destination_ / "LAST.TXT"), "last");
+  std::vector<LogActionState> states;
+  for (const platform::LogAction& action : FileActions()) states.push_back(action.state);
+  EXPECT_EQ(states,
+            (std::vector<LogActionState>{LogActionState::kCommitted, LogActionState::kAborted,
+                                         LogActionState::kCommitted, LogActionState::kCommitted}));
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 class ReplaceWarningTest : public FileInstallTest {

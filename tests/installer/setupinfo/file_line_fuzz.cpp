@@ -78,8 +78,11 @@ void CheckLine(const std::string& line, std::string& split, FileRecord& record) 
   const FileLineDependencies machine{Resolve, Validate};
   std::string split_before = split;
   try {
-    if (!ParseFileLine(line, machine, split, record)) {
-      Require(split == split_before, "an invalid line keeps the split-file name", line);
+    LineVerdict verdict = ParseFileLine(line, machine, split, record);
+    if (verdict == LineVerdict::kUnfinishedSplitFile)
+      Require(!split_before.empty(), "only a split file being read can be unfinished", line);
+    if (verdict != LineVerdict::kValid) {
+      Require(split == split_before, "a line not taken keeps the split-file name", line);
       return;
     }
   } catch (const platform::SetupError& failure) {
@@ -98,6 +101,7 @@ void CheckLine(const std::string& line, std::string& split, FileRecord& record) 
   if (record.destination_directory.empty()) {
     Require(!split_before.empty(), "a continuation line needs a split file", line);
   } else {
+    Require(split_before.empty(), "a file begins only once no split file is being read", line);
     Require(!text::IsUncPath(record.destination_directory), "directory local", line);
   }
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "installer/platform/setup_error.h"
@@ -254,7 +255,7 @@ TEST(ParseFileLineTest, FillsTheRecordFromEachValidLine) {
        }) {
     FileRecord record = PreviousRecord();
     std::string split;
-    ASSERT_TRUE(ParseFileLine(c.line, kFakeMachine, split, record)) << c.line;
+    ASSERT_EQ(ParseFileLine(c.line, kFakeMachine, split, record), LineVerdict::kValid) << c.line;
     EXPECT_EQ(Summary(record), c.summary) << c.line;
     EXPECT_EQ(split, "") << c.line;
   }
@@ -320,7 +321,7 @@ TEST(ParseFileLineTest, RejectsEveryLineThatBreaksARule) {
        }) {
     FileRecord record = PreviousRecord();
     std::string split;
-    EXPECT_FALSE(ParseFileLine(line, kFakeMachine, split, record)) << line;
+    EXPECT_EQ(ParseFileLine(line, kFakeMachine, split, record), LineVerdict::kInvalid) << line;
     EXPECT_EQ(Summary(record), Summary(PreviousRecord())) << line;
   }
 }
@@ -338,7 +339,8 @@ TEST(ParseFileLineTest, HandsTheDirectoryTextToTheMacroThenToThePathCheck) {
       }};
   FileRecord record;
   std::string split;
-  ASSERT_TRUE(ParseFileLine("1,,A,B, $(Other)\\x ,,,1/1/97,1", machine, split, record));
+  ASSERT_EQ(ParseFileLine("1,,A,B, $(Other)\\x ,,,1/1/97,1", machine, split, record),
+            LineVerdict::kValid);
   EXPECT_EQ(resolved, std::vector<std::string>{" $(Other)\\x "});
   EXPECT_EQ(validated, std::vector<std::string>{"E:\\Resolved $(Other)\\x "});
   EXPECT_EQ(record.destination_directory, "E:\\Checked\\");
@@ -365,12 +367,13 @@ TEST(ParseFileLineTest, NumbersTooLargeForTheirFieldRaiseOverflowAndChangeNothin
   }
   FileRecord record;
   std::string split;
-  EXPECT_TRUE(ParseFileLine("32767,,A,A,,,,1/1/97,2147483647", kFakeMachine, split, record));
+  EXPECT_EQ(ParseFileLine("32767,,A,A,,,,1/1/97,2147483647", kFakeMachine, split, record),
+            LineVerdict::kValid);
 }
 
 struct SequenceStep {
   std::string line;
-  bool valid;
+  LineVerdict verdict;
   std::string directory_after;
   std::string split_after;
 };
@@ -378,38 +381,39 @@ struct SequenceStep {
 void ExpectSequence(const std::vector<SequenceStep>& steps, std::string split = "") {
   FileRecord record = PreviousRecord();
   for (const SequenceStep& step : steps) {
-    EXPECT_EQ(ParseFileLine(step.line, kFakeMachine, split, record), step.valid) << step.line;
+    EXPECT_EQ(ParseFileLine(step.line, kFakeMachine, split, record), step.verdict) << step.line;
     EXPECT_EQ(record.destination_directory, step.directory_after) << step.line;
     EXPECT_EQ(split, step.split_after) << step.line;
   }
 }
 
 TEST(ParseFileLineTest, SplitFilePiecesFollowEachOther) {
+  constexpr LineVerdict kValid = LineVerdict::kValid;
   // Three pieces: the first with all fields, the others with four; the last clears the name.
   ExpectSequence({
-      {"1,split,BIG.1,BIG.DAT,$(AppPath),,,7/15/96,300000,2.0", true, "C:\\Quillora\\", "BIG.DAT"},
-      {"2,split,BIG.2,big.dat", true, "", "BIG.DAT"},
-      {"3,,BIG.3,BIG.DAT", true, "", ""},
-      {"3,,NEXT.TXT,NEXT.TXT,$(AppPath),,,7/15/96,1", true, "C:\\Quillora\\", ""},
+      {"1,split,BIG.1,BIG.DAT,$(AppPath),,,7/15/96,300000,2.0", kValid, "C:\\Quillora\\",
+       "BIG.DAT"},
+      {"2,split,BIG.2,big.dat", kValid, "", "BIG.DAT"},
+      {"3,,BIG.3,BIG.DAT", kValid, "", ""},
+      {"3,,NEXT.TXT,NEXT.TXT,$(AppPath),,,7/15/96,1", kValid, "C:\\Quillora\\", ""},
   });
-  // The last piece may also carry all the fields; a middle piece too.
-  ExpectSequence({
-      {"1,y,BIG.1,BIG.DAT,$(AppPath),,,7/15/96,3,2.0", true, "C:\\Quillora\\", "BIG.DAT"},
-      {"2,y,BIG.2,BIG.DAT,Sub,,,7/15/96,3,2.0", true, "C:\\Quillora\\Sub\\", "BIG.DAT"},
-      {"3,,BIG.3,BIG.DAT,$(AppPath),,,7/15/96,3,2.0", true, "C:\\Quillora\\", ""},
-  });
-  // A piece of another file, or another file, while a split file is being read.
-  for (const std::string& line : std::vector<std::string>{
-           "2,y,OTHER.2,OTHER.DAT", "2,,OTHER.2,OTHER.DAT",
-           "1,,OTHER.TXT,OTHER.TXT,$(AppPath),,,7/15/96,1",
-           "1,y,OTHER.TXT,OTHER.TXT,$(AppPath),,,7/15/96,1"})
-    ExpectSequence({{line, false, "D:\\OLD\\", "BIG.DAT"}}, "BIG.DAT");
+  // A piece of another file is invalid. A line with a destination directory would begin a
+  // file while the split file still lacks its last piece, whatever it names.
+  for (const auto& [line, verdict] : std::vector<std::pair<std::string, LineVerdict>>{
+           {"2,y,OTHER.2,OTHER.DAT", LineVerdict::kInvalid},
+           {"2,,OTHER.2,OTHER.DAT", LineVerdict::kInvalid},
+           {"1,,OTHER.TXT,OTHER.TXT,$(AppPath),,,7/15/96,1", LineVerdict::kUnfinishedSplitFile},
+           {"1,y,OTHER.TXT,OTHER.TXT,$(AppPath),,,7/15/96,1", LineVerdict::kUnfinishedSplitFile},
+           {"2,y,BIG.2,BIG.DAT,Sub,,,7/15/96,3,2.0", LineVerdict::kUnfinishedSplitFile},
+           {"3,,BIG.3,BIG.DAT,$(AppPath),,,7/15/96,3,2.0", LineVerdict::kUnfinishedSplitFile}})
+    ExpectSequence({{line, verdict, "D:\\OLD\\", "BIG.DAT"}}, "BIG.DAT");
 }
 
 TEST(ParseFileLineTest, AContinuationLineKeepsTheFieldsItDoesNotHave) {
   FileRecord record = PreviousRecord();
   std::string split = "BIG.DAT";
-  ASSERT_TRUE(ParseFileLine("4,,\"BIG.4\" ,BIG.DAT  ", kFakeMachine, split, record));
+  ASSERT_EQ(ParseFileLine("4,,\"BIG.4\" ,BIG.DAT  ", kFakeMachine, split, record),
+            LineVerdict::kValid);
   EXPECT_EQ(Summary(record),
             "disk=4 split=0 src=BIG.4 dst=BIG.DAT dir= reg=$(REMOTE) shared=0 sys=0 "
             "date=1990-1-1 size=77 ver=9.8.7.6");
