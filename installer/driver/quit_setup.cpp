@@ -13,7 +13,9 @@
 #include "installer/platform/windows_services.h"
 #include "installer/session/box_styles.h"
 #include "installer/session/install_log.h"
+#include "installer/session/message_text.h"
 #include "installer/session/messages.h"
+#include "installer/session/own_texts.h"
 
 namespace driver {
 namespace {
@@ -29,7 +31,6 @@ constexpr int kCompleted = 417;
 constexpr int kNotCompleted = 418;
 constexpr int kCannotStartRemoval = 2013;
 constexpr int kStartingRemoval = 2014;
-constexpr int kCannotVouchForLog = 2015;
 
 // Every failure inside the exit routine is ignored and the next step runs.
 template <typename Step>
@@ -133,10 +134,10 @@ void QuitSetup(Setup& setup, forms::Form* window, int code) {
     // The removal program acts on the placed log only as the installer closed it.
     DWORD error = installlog::VouchForPlacedLog(setup.log);
     if (error != ERROR_SUCCESS && code == session::kExitSuccess)
-      session::ShowMessageBox(
-          session::LoadMessage(kCannotVouchForLog, {{"|1", setup.session.application_title},
-                                                    {"|2", platform::SystemErrorText(error)}}),
-          MB_OK | MB_ICONEXCLAMATION, setup.session.setup_title);
+      session::ShowMessageBox(session::FillPlaceholders(session::kCannotVouchForLogText,
+                                                        {{"|1", setup.session.application_title},
+                                                         {"|2", platform::SystemErrorText(error)}}),
+                              MB_OK | MB_ICONEXCLAMATION, setup.session.setup_title);
   });
   Ignoring([&] {
     // A finished installation is never rolled back: the copies of what it replaced go.

@@ -21,7 +21,9 @@
 #include "installer/registration/registration.h"
 #include "installer/registration/remote_server.h"
 #include "installer/session/install_log.h"
+#include "installer/session/message_text.h"
 #include "installer/session/messages.h"
+#include "installer/session/own_texts.h"
 #include "installer/setupinfo/file_line_reader.h"
 #include "installer/setupinfo/ini_file.h"
 #include "installer/text/path_files.h"
@@ -36,7 +38,6 @@ constexpr int kCancelSetup = 459;
 constexpr int kRunSetupAgain = 460;
 constexpr int kSureToContinue = 461;
 constexpr int kNoRemoteDetails = 470;
-constexpr int kFileLeftOut = 474;
 constexpr int kWindowsNTOnly = 2208;
 constexpr int kYesNoWarning = MB_YESNO | MB_ICONEXCLAMATION;                     // 52
 constexpr int kYesNoWarningSecondDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;  // 308
@@ -297,8 +298,8 @@ class SectionWalk {
   // why the installed product lacks it.
   void LeaveOutFile() {
     CloseFile();
-    session::WriteLogWarning(session_,
-                             session::LoadMessage(kFileLeftOut, {{"|1", DestinationPath()}}));
+    session::WriteLogWarning(session_, session::FillPlaceholders(session::kFileLeftOutText,
+                                                                 {{"|1", DestinationPath()}}));
   }
 
   // Skipped and failed files count as done.

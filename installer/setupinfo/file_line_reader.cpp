@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "installer/platform/windows_services.h"
+#include "installer/session/message_text.h"
 #include "installer/session/messages.h"
+#include "installer/session/own_texts.h"
 #include "installer/setupinfo/destination_macros.h"
 #include "installer/setupinfo/ini_file.h"
 #include "installer/setupinfo/path_checks.h"
@@ -13,7 +15,6 @@ namespace {
 
 constexpr int kSectionLabel = 426;
 constexpr int kInvalidLine = 427;
-constexpr int kUnfinishedSplitFile = 473;
 
 // The box of a fault in a file section, showing the file, what is wrong, the section and the
 // line (none when the fault is where the section ends); then the installation ends.
@@ -34,10 +35,10 @@ constexpr int kUnfinishedSplitFile = 473;
 [[noreturn]] void EndWithUnfinishedSplitFile(session::Session& session,
                                              const SetupInfoState& setup_info,
                                              const std::string& section, const std::string& line) {
-  EndWithSectionFault(
-      session, setup_info,
-      session::LoadMessage(kUnfinishedSplitFile, {{"|1", setup_info.split_file_name}}), section,
-      line);
+  EndWithSectionFault(session, setup_info,
+                      session::FillPlaceholders(session::kUnfinishedSplitFileText,
+                                                {{"|1", setup_info.split_file_name}}),
+                      section, line);
 }
 
 }  // namespace

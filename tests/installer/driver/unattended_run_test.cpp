@@ -120,7 +120,7 @@ class UnattendedRunTest : public ::testing::Test {
 };
 
 TEST_F(UnattendedRunTest, TheMessageTableAndTheAnswerNamesAgree) {
-  EXPECT_EQ(table_.size(), 159u);
+  EXPECT_EQ(table_.size(), 156u);
   EXPECT_EQ(table_.at(507), "An unexpected setup error has occurred!");
   for (int answer = IDOK; answer <= IDNO; ++answer)
     EXPECT_EQ(NameOfAnswer(answer), table_.at(session::kAnswerNamesFirst + answer - 1));

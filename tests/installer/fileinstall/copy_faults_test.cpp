@@ -15,7 +15,9 @@
 #include "installer/platform/before_image.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
+#include "installer/session/message_text.h"
 #include "installer/session/messages.h"
+#include "installer/session/own_texts.h"
 #include "tests/installer/fileinstall/file_install_fixture.h"
 
 namespace fileinstall {
@@ -230,9 +232,12 @@ TEST_F(CopyFaultsTest, EachFileLeftOutIsNamedInTheLogAndInItsReport) {
 
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text, destination_ / "BAD.TXT" + "\n\n" + Message(440) + Message(444));
-  EXPECT_EQ(LogWarnings(), (std::vector<std::string>{
-                               session::LoadMessage(474, {{"|1", destination_ / "GONE.TXT"}}),
-                               session::LoadMessage(474, {{"|1", destination_ / "BAD.TXT"}})}));
+  EXPECT_EQ(
+      LogWarnings(),
+      (std::vector<std::string>{
+          session::FillPlaceholders(session::kFileLeftOutText, {{"|1", destination_ / "GONE.TXT"}}),
+          session::FillPlaceholders(session::kFileLeftOutText,
+                                    {{"|1", destination_ / "BAD.TXT"}})}));
   EXPECT_EQ(ReadFileBytes(destination_ / "HERE.TXT"), "here");
 }
 

@@ -13,7 +13,9 @@
 #include "installer/platform/setup_error.h"
 #include "installer/platform/windows_services.h"
 #include "installer/registration/registration.h"
+#include "installer/session/message_text.h"
 #include "installer/session/messages.h"
+#include "installer/session/own_texts.h"
 #include "installer/text/path_files.h"
 #include "tests/installer/fileinstall/file_install_fixture.h"
 
@@ -457,8 +459,10 @@ TEST_F(SplitFileTest, ASplitFileWithoutItsLastPieceEndsTheInstallationNamingIt) 
     EXPECT_EQ(Install(), session::kExitFailure) << c.lines.size();
 
     ASSERT_FALSE(boxes.shown().empty());
-    std::string text = setup_.setup_info.setup_info_path + "\n\n" +
-                       session::LoadMessage(473, {{"|1", "QUILLORA.DAT"}}) + "\n\nSection:  Files";
+    std::string text =
+        setup_.setup_info.setup_info_path + "\n\n" +
+        session::FillPlaceholders(session::kUnfinishedSplitFileText, {{"|1", "QUILLORA.DAT"}}) +
+        "\n\nSection:  Files";
     if (!c.shown_line.empty()) text += "\n" + c.shown_line;
     EXPECT_EQ(boxes.shown()[0].text, text);
     EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, static_cast<UINT>(MB_OK | MB_ICONSTOP));

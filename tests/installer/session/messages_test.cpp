@@ -36,7 +36,7 @@ std::vector<int> MessageNumbersInTable() {
 
 TEST(MessageTableTest, HoldsTheWholeTableExactly) {
   std::vector<int> numbers = MessageNumbersInTable();
-  EXPECT_EQ(numbers.size(), 159u);
+  EXPECT_EQ(numbers.size(), 156u);
   EXPECT_EQ(numbers.front(), 1);
   EXPECT_EQ(numbers.back(), 2208);
   // Texts with the characters that a resource compiler escapes, double blanks, and quotes.
