@@ -14,6 +14,7 @@
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
+#include "installer/session/install_log.h"
 #include "installer/session/messages.h"
 
 namespace fileinstall {
@@ -183,15 +184,19 @@ bool CreateAssemblyFile(session::Session& session, FileInstallState& files,
   files.assembly_file.reset();
   for (;;) {
     DeleteFileA(path.c_str());
-    // Others may read it while it is open: the version installer reads the joined file
-    // through its own handle.
+    // On record before it exists, as a file of its own: an installer killed while it joins
+    // leaves it for the rollback to remove.
+    session::NewLogAction(session, session::kPrivateFile, session::ActionData(path));
+    // Others may read it while it is open: the joined file is copied through another handle.
     platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) {
+      session::CommitLogAction(session);
       files.assembly_file = std::move(file);
       return true;
     }
+    session::AbortLogAction(session);
     const std::string& twice = session.two_line_feeds;
     std::string text = session::LoadMessage(kCouldNotCreateFile) + twice + path + twice +
                        session::LoadMessage(kCheckWriteProtection);

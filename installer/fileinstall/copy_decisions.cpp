@@ -47,6 +47,13 @@ bool IsUpToDate(const std::optional<setupinfo::VersionRecord>& source_version,
   return destination_date && line_date <= *destination_date;
 }
 
+bool IsSourceOlderThanDestination(
+    const std::optional<setupinfo::VersionRecord>& source_version,
+    const std::optional<setupinfo::VersionRecord>& destination_version) {
+  return destination_version &&
+         (!source_version || setupinfo::IsStrictlyNewer(*destination_version, *source_version));
+}
+
 InstallResultMeaning MeaningOfInstallResult(std::uint32_t result, bool forced) {
   if (result == 0) return {InstallOutcome::kInstalled};
   if (result & kSourceOlder) return {InstallOutcome::kSourceOlder};

@@ -23,6 +23,13 @@ bool IsUpToDate(const std::optional<setupinfo::VersionRecord>& source_version,
                 const std::optional<setupinfo::LineDate>& destination_date,
                 const setupinfo::LineDate& line_date);
 
+// The version installer's own verdict on the file on disk, which it gives from the version
+// resources alone (a version in the file line plays no part): the source is older when the
+// file on disk has a version and the source has none or a lower one.
+bool IsSourceOlderThanDestination(
+    const std::optional<setupinfo::VersionRecord>& source_version,
+    const std::optional<setupinfo::VersionRecord>& destination_version);
+
 // Result bits of the version installer (VerInstallFileA), as Windows defines them.
 inline constexpr std::uint32_t kTemporaryCopyLeft = 0x1;
 inline constexpr std::uint32_t kSourceOlder = 0x4;

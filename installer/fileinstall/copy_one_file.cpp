@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/fileinstall/directories.h"
+#include "installer/fileinstall/file_version.h"
 #include "installer/fileinstall/shared_files.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/win_handles.h"
@@ -66,20 +66,36 @@ HandedNames ShortNamesOf(session::Session& session, const HandedNames& names) {
   }
 }
 
-// The version installer's temporary copies in the directory: "VER*.TMP", as it names them.
-std::set<std::string> TemporaryCopiesIn(const std::string& directory) {
-  std::set<std::string> names;
-  WIN32_FIND_DATAA entry;
-  platform::UniqueFind listing(FindFirstFileA((directory + "ver*.tmp").c_str(), &entry));
-  if (!listing) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(entry.cFileName);
-  } while (FindNextFileA(listing.get(), &entry));
-  return names;
+// The name of the copy of the source that the engine makes beside the destination: the first
+// of "~INS0001.TMP" to "~INS9999.TMP" that is free; empty when none is.
+std::string FreeCopyNameIn(const std::string& directory) {
+  for (int n = 1; n <= 9999; ++n) {
+    std::string digits = std::to_string(n);
+    std::string name = "~INS" + std::string(4 - digits.size(), '0') + digits + ".TMP";
+    if (GetFileAttributesA((directory + name).c_str()) == INVALID_FILE_ATTRIBUTES) return name;
+  }
+  return std::string();
 }
 
-// One file's way through the version installer: the attempts and the temporary copy that an
-// attempt may leave in the destination directory.
+// The installed file keeps the date of its source, as a copy by the version installer does.
+bool TakeTimesOf(const std::string& source, const std::string& copy) {
+  std::optional<WIN32_FIND_DATAA> entry = FileEntryOf(source);
+  platform::UniqueFile file(CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  return entry && file &&
+         SetFileTime(file.get(), &entry->ftCreationTime, nullptr, &entry->ftLastWriteTime);
+}
+
+// One file's way through the version installer: the attempts and the temporary copy of the
+// source that each attempt makes in the destination directory.
+//
+// Left to itself, the version installer copies the source into a temporary file of a name it
+// chooses and tells only afterwards: a copy that no install log record names, which an
+// installer killed meanwhile would leave behind. So the engine makes that copy itself, under an
+// install log action of its own begun before the copy exists, and has the version installer
+// put that copy in place (a forced install takes the temporary copy it is given). A forced
+// install compares no versions, so the engine gives the version installer's verdict from the
+// version resources itself, after its own from the file line (DecideWhetherUpToDate).
 class VersionInstall {
  public:
   VersionInstall(session::Session& session, FileInstallState& files, HandedNames names)
@@ -97,7 +113,7 @@ class VersionInstall {
       if (!IsFilePresent(destination_path_)) MakePlaceholder();
       HandedNames handed = text::IsWindowsNT() ? names_ : ShortNamesOf(session_, names_);
       std::uint32_t result = CallVersionInstaller(handed);
-      InstallResultMeaning meaning = MeaningOfInstallResult(result, flags_ & kForceInstall);
+      InstallResultMeaning meaning = MeaningOfInstallResult(result, /*forced=*/true);
       switch (meaning.outcome) {
         case InstallOutcome::kInstalled:
           state = GiveDestinationName(handed) ? Attempt::kInstalled : Attempt::kFailed;
@@ -105,21 +121,16 @@ class VersionInstall {
         case InstallOutcome::kSourceOlder:
           state = Attempt::kSourceOlder;
           break;
-        case InstallOutcome::kForceInstall:
-          // The forced attempt takes the temporary copy that this one left.
-          flags_ = kForceInstall;
-          break;
         case InstallOutcome::kAskUser:
           state = AskAboutFault(meaning.message);
-          if (state == Attempt::kTryAgain && !(flags_ & kForceInstall)) DiscardTemporaryCopy();
           break;
+        case InstallOutcome::kForceInstall:  // not for a forced install
         case InstallOutcome::kReport:
           Report(meaning.message);
           state = Attempt::kFailed;
           break;
       }
     }
-    DiscardTemporaryCopy();
     if (state == Attempt::kFailed) RemovePlaceholder();
     return state;
   }
@@ -141,40 +152,62 @@ class VersionInstall {
   }
 
   std::uint32_t CallVersionInstaller(const HandedNames& handed) {
-    std::set<std::string> copies_before = TemporaryCopiesIn(handed.destination_directory);
-    HandedNames buffers = handed;
-    UINT temporary_length = kTemporaryNameLength;
-    DWORD result = 0;
     // A destination that was held open when its action began could not be copied aside then;
     // now that it may be replaced, its copy is taken first.
     session::TakeMissingBackups(session_);
+    if (IsSourceOlderThanDestination(
+            VersionOfFile(handed.source_directory + handed.source_name),
+            VersionOfFile(handed.destination_directory + handed.destination_name)))
+      return kSourceOlder;
+    if (std::optional<std::uint32_t> failure = MakeCopyOfSource(handed)) return *failure;
+    HandedNames buffers = handed;
+    UINT temporary_length = kTemporaryNameLength;
+    DWORD result = 0;
     try {
       result = platform::Services().VerInstallFileA(
-          flags_, buffers.source_name.data(), buffers.destination_name.data(),
+          kForceInstall, buffers.source_name.data(), buffers.destination_name.data(),
           buffers.source_directory.data(), buffers.destination_directory.data(), nullptr,
           temporary_name_.data(), &temporary_length);
     } catch (const std::exception&) {
+      DiscardTemporaryCopies(handed, 0);
       EndWithFailure(session_);
     }
-    if (result & kTemporaryCopyLeft) {
-      files_.temporary_name =
-          handed.destination_directory + text::FileNamePart(text::TextBeforeNul(temporary_name_));
-    } else {
-      files_.temporary_name.clear();
-      // A copy that failed half-way (a full disk) may stay without being named; it must not
-      // keep the space it took.
-      for (const std::string& name : TemporaryCopiesIn(handed.destination_directory))
-        if (!copies_before.contains(name) && !text::SameIgnoringCase(name, handed.destination_name))
-          DeleteFileA((handed.destination_directory + name).c_str());
-    }
+    DiscardTemporaryCopies(handed, result);
     return result;
   }
 
-  void DiscardTemporaryCopy() {
-    std::string& left = files_.temporary_name;
-    if (left.empty()) return;
-    DeleteFileA(left.c_str());
-    left.clear();
+  // The copy of the source that the version installer is to put in place, named in the
+  // temporary-name buffer; on record as a file of its own before it exists. When it cannot
+  // be made, the result of the version installer that says why.
+  std::optional<std::uint32_t> MakeCopyOfSource(const HandedNames& handed) {
+    std::string name = FreeCopyNameIn(handed.destination_directory);
+    if (name.empty()) return kCannotCreateTemporary;
+    std::string path = handed.destination_directory + name;
+    session::NewLogAction(session_, session::kPrivateFile, session::ActionData(path));
+    files_.temporary_name = path;
+    std::string source = handed.source_directory + handed.source_name;
+    if (!platform::CopyFileSharingWrites(source, path) || !TakeTimesOf(source, path)) {
+      DWORD error = GetLastError();
+      DiscardTemporaryCopies(handed, 0);
+      session::AbortLogAction(session_);
+      return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? kOutOfSpace
+                                                                         : kCannotCreateTemporary;
+    }
+    session::CommitLogAction(session_);
+    temporary_name_.assign(temporary_name_.size(), '\0');
+    temporary_name_.replace(0, name.size(), name);
+    return std::nullopt;
+  }
+
+  // Once the version installer is done, no temporary copy stays: it was put in place, or it
+  // goes, and so does any other that the version installer names.
+  void DiscardTemporaryCopies(const HandedNames& handed, std::uint32_t result) {
+    if (!files_.temporary_name.empty()) DeleteFileA(files_.temporary_name.c_str());
+    if (result & kTemporaryCopyLeft) {
+      std::string named = text::FileNamePart(text::TextBeforeNul(temporary_name_));
+      if (!named.empty()) DeleteFileA((handed.destination_directory + named).c_str());
+    }
+    files_.temporary_name.clear();
     temporary_name_.assign(temporary_name_.size(), '\0');
   }
 
@@ -219,7 +252,6 @@ class VersionInstall {
   // The version installer writes the name of its temporary copy here: 255 characters and
   // the terminating NUL.
   std::string temporary_name_ = std::string(kTemporaryNameLength + 1, '\0');
-  std::uint32_t flags_ = 0;
   bool existed_before_ = false;
   bool placeholder_made_ = false;
 };

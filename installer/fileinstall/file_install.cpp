@@ -63,12 +63,6 @@ std::optional<setupinfo::LineDate> LastChangeDate(const std::string& path) {
   return setupinfo::LineDate{day.wYear, day.wMonth, day.wDay};
 }
 
-std::optional<setupinfo::VersionRecord> VersionOf(const std::string& path, bool remote = false) {
-  setupinfo::VersionRecord version;
-  if (!ReadFileVersion(path, version, remote)) return std::nullopt;
-  return version;
-}
-
 // The scratch file of a split file goes: closed and deleted.
 void DiscardAssemblyFile(FileInstallState& files, const diskspace::DiskSpaceState& disk) {
   files.assembly_file.reset();
@@ -208,10 +202,10 @@ class SectionWalk {
     // A version in the file line stands for the source file's own.
     std::optional<setupinfo::VersionRecord> source_version =
         setupinfo::HasNoVersion(line_.version)
-            ? VersionOf(source_directory_ + source_name_)
+            ? VersionOfFile(source_directory_ + source_name_)
             : std::optional<setupinfo::VersionRecord>(line_.version);
     bool remote = SameIgnoringCase(register_text_, registration::kRemoteServer);
-    if (!IsUpToDate(source_version, VersionOf(DestinationPath(), remote),
+    if (!IsUpToDate(source_version, VersionOfFile(DestinationPath(), remote),
                     LastChangeDate(DestinationPath()), line_.date))
       return;
     skipping_ = true;

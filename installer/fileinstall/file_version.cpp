@@ -34,6 +34,12 @@ bool ReadFileVersion(const std::string& path, setupinfo::VersionRecord& record, 
   return true;
 }
 
+std::optional<setupinfo::VersionRecord> VersionOfFile(const std::string& path, bool remote) {
+  setupinfo::VersionRecord version;
+  if (!ReadFileVersion(path, version, remote)) return std::nullopt;
+  return version;
+}
+
 bool ReadVersionLine(const std::string& path, setupinfo::VersionRecord& record) {
   setupinfo::MarkNoVersion(record);
   // A file that cannot be read has no version line.

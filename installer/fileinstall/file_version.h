@@ -2,6 +2,7 @@
 // Reading the version of a file on disk: from its version resource, or, for the registration
 // files of remote servers, from their "Version=" line.
 
+#include <optional>
 #include <string>
 
 #include "installer/setupinfo/version_record.h"
@@ -14,6 +15,9 @@ namespace fileinstall {
 // record as it was. With the remote flag the version comes from ReadVersionLine.
 bool ReadFileVersion(const std::string& path, setupinfo::VersionRecord& record,
                      bool remote = false);
+
+// The file's version as ReadFileVersion reads it; nothing when it has none.
+std::optional<setupinfo::VersionRecord> VersionOfFile(const std::string& path, bool remote = false);
 
 // Marks the record as having no version, then sets its four parts from the first line of the
 // text file that begins with "Version=" (letter case ignored) and gives true. A file without

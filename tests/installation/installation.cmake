@@ -4,6 +4,9 @@ include(${CMAKE_SOURCE_DIR}/samples/product/product.cmake)
 
 add_executable(machine_snapshot machine_snapshot.cpp)
 target_link_libraries(machine_snapshot PRIVATE installer_core platform_standalone version)
+# Another program holding one of the product's files open (removal-case killed-at held).
+add_executable(hold_file hold_file.cpp)
+target_link_libraries(hold_file PRIVATE platform_standalone)
 
 set(installation_case ${CMAKE_CURRENT_SOURCE_DIR}/installation-case ${CMAKE_BINARY_DIR})
 # A fresh machine: every file copied (the split file joined), one shared use counted for each
@@ -67,13 +70,22 @@ foreach(rollback_case ${rollback_cases})
   list(APPEND removal_tests removal_rollback_${name})
 endforeach()
 # The installer killed just after its k-th log record, for every k of a whole installation
-# (with an older README.TXT and QLRT32.DLL to put back), in four slices that run in parallel;
-# the last goes on until the installation finishes.
-foreach(slice "1 30" "31 60" "61 90" "91 end")
+# (with an older README.TXT and QLRT32.DLL to put back), in six slices that run in parallel
+# (later kill points take longer: the installation runs further); the last goes on until the
+# installation finishes.
+foreach(slice "1 30" "31 60" "61 90" "91 130" "131 170" "171 end")
   separate_arguments(range UNIX_COMMAND "${slice}")
   list(GET range 0 from)
   add_test(NAME removal_after_a_kill_from_record_${from} COMMAND ${removal_case} killed ${range})
   list(APPEND removal_tests removal_after_a_kill_from_record_${from})
+endforeach()
+# The installer killed between two logging calls, where what it is making on the way lies on
+# the disk: in the middle of copying a large file, in the middle of joining a large split file
+# in the temporary directory, and with the question about a destination held open by another
+# program on the screen.
+foreach(moment big-copy split-join held)
+  add_test(NAME removal_after_a_kill_at_${moment} COMMAND ${removal_case} killed-at ${moment})
+  list(APPEND removal_tests removal_after_a_kill_at_${moment})
 endforeach()
 # Uninstall after a success, with a second product sharing two libraries.
 add_test(NAME removal_uninstall_keeps_what_others_use COMMAND ${removal_case} uninstall)

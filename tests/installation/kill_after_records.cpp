@@ -5,14 +5,23 @@
 // kill point is "just after the call that wrote the k-th record": a call that writes several
 // records in one write (EnableLogging its INSTALL-LOG and ENABLE, NewAction its BEGIN with the
 // BEFORE records) is one kill point for each of the values of k it passes.
+//
+// Two more kill points, for what happens between two logging calls:
+//   INSTMAIN_KILL_AFTER_TEXT=TEXT  just after the logging call that put TEXT into the log (such
+//       as the text of a question, which stays open then);
+//   INSTMAIN_KILL_AT_SIZE=BYTES with INSTMAIN_KILL_WATCH=DIR;DIR...  as soon as a file of at
+//       least BYTES lies in one of the directories, found by a thread that looks every
+//       millisecond: a kill in the middle of copying or joining a large file.
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/whole_file.h"
+#include "installer/platform/win_handles.h"
 
 namespace {
 
@@ -41,11 +50,56 @@ unsigned long WholeRecords(const std::string& path) {
   return records;
 }
 
+std::string Setting(const char* name) {
+  const char* text = std::getenv(name);
+  return text ? text : "";
+}
+
+[[noreturn]] void Die() {
+  TerminateProcess(GetCurrentProcess(), 99);
+  ExitProcess(99);
+}
+
 void KillOnceThereAreEnough() {
   static const unsigned long limit = RecordLimit();
-  if (limit == 0 || LogPath().empty()) return;
-  if (WholeRecords(LogPath()) >= limit) TerminateProcess(GetCurrentProcess(), 99);
+  static const std::string text = Setting("INSTMAIN_KILL_AFTER_TEXT");
+  if ((limit == 0 && text.empty()) || LogPath().empty()) return;
+  if (limit != 0 && WholeRecords(LogPath()) >= limit) Die();
+  std::string bytes;
+  if (!text.empty() && platform::ReadWholeFile(LogPath(), bytes) == ERROR_SUCCESS &&
+      bytes.find(text) != std::string::npos)
+    Die();
 }
+
+bool HoldsFileOfAtLeast(const std::string& directory, std::uint64_t size) {
+  WIN32_FIND_DATAA entry;
+  platform::UniqueFind listing(FindFirstFileA((directory + "\\*").c_str(), &entry));
+  if (!listing) return false;
+  bool found = false;
+  do {
+    std::uint64_t length = (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow;
+    found = !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && length >= size;
+  } while (!found && FindNextFileA(listing.get(), &entry));
+  return found;
+}
+
+DWORD WINAPI WatchForLargeFiles(LPVOID) {
+  std::uint64_t size = std::strtoull(Setting("INSTMAIN_KILL_AT_SIZE").c_str(), nullptr, 10);
+  std::string watched = Setting("INSTMAIN_KILL_WATCH") + ";";
+  for (;;) {
+    for (std::size_t start = 0, end; (end = watched.find(';', start)) != std::string::npos;
+         start = end + 1)
+      if (end > start && HoldsFileOfAtLeast(watched.substr(start, end - start), size)) Die();
+    Sleep(1);
+  }
+}
+
+const bool watching = [] {
+  if (Setting("INSTMAIN_KILL_AT_SIZE").empty()) return false;
+  platform::UniqueKernelHandle watcher(
+      CreateThread(nullptr, 0, WatchForLargeFiles, nullptr, 0, nullptr));
+  return true;
+}();
 
 // Each entry calls the one it replaces, then counts.
 template <typename Entry>

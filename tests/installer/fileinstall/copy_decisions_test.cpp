@@ -51,6 +51,15 @@ TEST(UpToDateTest, WithoutVersionsTheDestinationMustBeDatedOnOrAfterTheLine) {
   EXPECT_FALSE(IsUpToDate(kNone, kNone, kNoDestination, kLineDate));
 }
 
+TEST(SourceOlderTest, OnlyAFileOnDiskWithAVersionCanBeNewer) {
+  EXPECT_TRUE(IsSourceOlderThanDestination(Version(1, 2), Version(1, 3)));
+  EXPECT_TRUE(IsSourceOlderThanDestination(kNone, Version(1, 0)));
+  EXPECT_FALSE(IsSourceOlderThanDestination(Version(1, 2), Version(1, 2)));
+  EXPECT_FALSE(IsSourceOlderThanDestination(Version(1, 2, 0, 1), Version(1, 2)));
+  EXPECT_FALSE(IsSourceOlderThanDestination(Version(1, 0), kNone));
+  EXPECT_FALSE(IsSourceOlderThanDestination(kNone, kNone));
+}
+
 struct ResultCase {
   std::uint32_t result;
   bool forced;

@@ -115,11 +115,24 @@ class FileInstallTest : public ::testing::Test {
   platform::InstallLogContents Log() const {
     return platform::ParseInstallLog(testing_support::ReadFileBytes(log_path_));
   }
+  // The actions of the files that the engine makes on the way and deletes again: the copies
+  // of sources beside their destinations, and the file in which split files are joined.
+  static bool IsOfATemporaryFile(const platform::LogAction& action) {
+    return action.data.find("\\~INS") != std::string::npos ||
+           action.data.find(kScratchFileName) != std::string::npos;
+  }
+  std::vector<platform::LogAction> TemporaryFileActions() const {
+    std::vector<platform::LogAction> actions;
+    for (const platform::LogAction& action : Log().actions)
+      if (IsOfATemporaryFile(action)) actions.push_back(action);
+    return actions;
+  }
   // The file actions of the log ("SharedFile", "SystemFile", "PrivateFile"), in order.
   std::vector<platform::LogAction> FileActions() const {
     std::vector<platform::LogAction> actions;
     for (const platform::LogAction& action : Log().actions)
-      if (action.key != session::kCreateDir) actions.push_back(action);
+      if (action.key != session::kCreateDir && !IsOfATemporaryFile(action))
+        actions.push_back(action);
     return actions;
   }
   // The free notes of the log.

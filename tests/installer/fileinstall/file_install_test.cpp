@@ -283,10 +283,13 @@ TEST_F(CopyEngineTest, EachFileIsInTheLogBeforeItIsTouched) {
   WriteSource("B.TXT", "b");
   WriteFilesSection({"1,,A.TXT,A.TXT,$(AppPath),,,1/1/97,1",
                      "1,,B.TXT,B.TXT,$(AppPath)Sub,,,1/1/97,1"});
-  // At each call of the version installer: the open action as the log file has it, and
-  // whether the destination was there (made empty) already.
+  // At each call of the version installer: the open action as the log file has it, whether
+  // the destination was there (made empty) already, and the temporary copy it is handed
+  // with the action that names it.
   std::vector<std::string> open_action;
   std::vector<bool> destination_there;
+  std::vector<std::string> copy_handed;
+  std::vector<std::string> copy_action;
   platform::Replaced<&platform::WindowsServices::VerInstallFileA> installer(
       [&](DWORD flags, LPSTR source, LPSTR destination, LPSTR source_directory,
           LPSTR destination_directory, LPSTR current, LPSTR temporary, PUINT size) {
@@ -296,6 +299,10 @@ TEST_F(CopyEngineTest, EachFileIsInTheLogBeforeItIsTouched) {
                                   : "");
         destination_there.push_back(
             FileExists(std::string(destination_directory) + destination));
+        std::string copy = std::string(destination_directory) + temporary;
+        copy_handed.push_back(ReadFileBytes(copy));
+        std::vector<platform::LogAction> copies = TemporaryFileActions();
+        copy_action.push_back(copies.empty() ? "" : copies.back().data);
         return installer.original()(flags, source, destination, source_directory,
                                     destination_directory, current, temporary, size);
       });
@@ -306,8 +313,17 @@ TEST_F(CopyEngineTest, EachFileIsInTheLogBeforeItIsTouched) {
   EXPECT_EQ(open_action, (std::vector<std::string>{Quoted(destination_ / "A.TXT"),
                                                    Quoted(destination_ / "Sub\\B.TXT")}));
   EXPECT_EQ(destination_there, (std::vector<bool>{true, true}));
+  // The version installer puts a copy of the source in place that is on record as a file of
+  // its own, which is gone afterwards.
+  EXPECT_EQ(copy_handed, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(copy_action, (std::vector<std::string>{Quoted(destination_ / "~INS0001.TMP"),
+                                                   Quoted(destination_ / "Sub\\~INS0001.TMP")}));
+  EXPECT_EQ(ReadFileBytes(destination_ / "Sub\\B.TXT"), "b");
+  EXPECT_EQ(FilesIn(destination_.path()).size(), 1u);
   // The directory is made, and logged, before the file's action opens.
-  std::vector<platform::LogAction> all = Log().actions;
+  std::vector<platform::LogAction> all;
+  for (const platform::LogAction& action : Log().actions)
+    if (!IsOfATemporaryFile(action)) all.push_back(action);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].key, "CreateDir");
   EXPECT_EQ(all[1].data, Quoted(destination_ / "Sub"));
@@ -390,6 +406,17 @@ TEST_F(SplitFileTest, PiecesAreJoinedAndInstalledOnce) {
   EXPECT_EQ(actions[0].data, Quoted(destination_ / "QUILLORA.DAT"));
   EXPECT_EQ(actions[0].state, LogActionState::kCommitted);
   EXPECT_EQ(actions[0].notes, (std::vector<std::string>{Message(2001)}));
+  // The joined file and the copy of it beside the destination were each on record, as files
+  // that were not there, before they were made.
+  std::vector<platform::LogAction> temporary = TemporaryFileActions();
+  ASSERT_EQ(temporary.size(), 2u);
+  EXPECT_EQ(temporary[0].data, Quoted(temporary_ / "SETUPTMP.CCT"));
+  EXPECT_EQ(temporary[1].data, Quoted(destination_ / "~INS0001.TMP"));
+  for (const platform::LogAction& made : temporary) {
+    EXPECT_EQ(made.parent, actions[0].id) << made.data;
+    ASSERT_EQ(made.before.size(), 1u) << made.data;
+    EXPECT_EQ(made.before[0].back(), "ABSENT") << made.data;
+  }
   EXPECT_TRUE(boxes.shown().empty());
 }
 
