@@ -279,6 +279,9 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
     // An uninstall removes what was installed: actions that were not carried out are no part
     // of it. A rollback also looks at aborted actions, which may have left something behind.
     if (mode == RemovalMode::kUninstall && action->state == LogActionState::kAborted) continue;
+    // The installation deleted its temporary files itself: an uninstall finds nothing of
+    // theirs, and whatever has such a name by then is somebody else's.
+    if (mode == RemovalMode::kUninstall && IsKey(*action, "TemporaryFile")) continue;
     ActionUndo undo{action->id, action->key, action->data, {}};
     if (IsRegistration(*action)) {
       if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(facts, *action, mode);

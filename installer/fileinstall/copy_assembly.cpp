@@ -186,7 +186,7 @@ bool CreateAssemblyFile(session::Session& session, FileInstallState& files,
     DeleteFileA(path.c_str());
     // On record before it exists, as a file of its own: an installer killed while it joins
     // leaves it for the rollback to remove.
-    session::NewLogAction(session, session::kPrivateFile, session::ActionData(path));
+    session::NewLogAction(session, session::kTemporaryFile, session::ActionData(path));
     // Others may read it while it is open: the joined file is copied through another handle.
     platform::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -183,7 +183,7 @@ class VersionInstall {
     std::string name = FreeCopyNameIn(handed.destination_directory);
     if (name.empty()) return kCannotCreateTemporary;
     std::string path = handed.destination_directory + name;
-    session::NewLogAction(session_, session::kPrivateFile, session::ActionData(path));
+    session::NewLogAction(session_, session::kTemporaryFile, session::ActionData(path));
     files_.temporary_name = path;
     std::string source = handed.source_directory + handed.source_name;
     if (!platform::CopyFileSharingWrites(source, path) || !TakeTimesOf(source, path)) {

@@ -223,7 +223,8 @@ std::string FileActionPath(std::string_view data) {
 std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_view data) {
   std::vector<std::string> fields = SplitActionData(data);
   auto second = [&] { return fields.size() > 1 ? fields[1] : std::string(); };
-  if (SameIgnoringCase(key, "PrivateFile") || SameIgnoringCase(key, "SystemFile")) {
+  if (SameIgnoringCase(key, "PrivateFile") || SameIgnoringCase(key, "SystemFile") ||
+      SameIgnoringCase(key, "TemporaryFile")) {
     return {{SubjectKind::kFile, FileActionPath(data), ""}};
   }
   if (SameIgnoringCase(key, "SharedFile"))

@@ -14,6 +14,10 @@ inline constexpr char kCreateDir[] = "CreateDir";
 inline constexpr char kSharedFile[] = "SharedFile";
 inline constexpr char kSystemFile[] = "SystemFile";
 inline constexpr char kPrivateFile[] = "PrivateFile";
+// A file the copy engine makes on the way and deletes again (a copy handed to the version
+// installer, the file a split file is joined in): a rollback deletes it, an uninstall has
+// nothing to do with it. A key of our own.
+inline constexpr char kTemporaryFile[] = "TemporaryFile";
 inline constexpr char kRegKey[] = "RegKey";
 inline constexpr char kRegValue[] = "RegValue";
 inline constexpr char kDllSelfRegister[] = "DllSelfRegister";

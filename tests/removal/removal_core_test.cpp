@@ -601,3 +601,20 @@ TEST(RemovalPlanTest, WhatTheInstallationLeftAndWhatAnEarlierRunSetGoIntoTheStep
 }
 
 }  // namespace removal_trust
+
+// The copy engine's files made on the way: a rollback deletes one still there, an uninstall
+// has nothing to do with what has such a name by then.
+TEST(RemovalPlanTest, TemporaryFilesAreTakenBackByARollbackOnly) {
+  InstallLogContents log = ParseInstallLog(
+      Header() + Enable() + Begin(0, "1", "PrivateFile", "\"C:\\Q\\A.TXT\"") +
+      Before(1, "1", File("C:\\Q\\A.TXT", false)) +
+      Begin(1, "2", "TemporaryFile", "\"C:\\Q\\~INS0001.TMP\"") +
+      Before(2, "2", File("C:\\Q\\~INS0001.TMP", false)) + Commit(1, "2") + Commit(0, "1"));
+  std::vector<removal::ActionUndo> rollback = removal::PlanRemoval(log, RemovalMode::kRollback);
+  ASSERT_EQ(rollback.size(), 2u);
+  EXPECT_EQ(rollback[0].id, 2u);
+  EXPECT_EQ(rollback[0].steps.at(0).image, File("C:\\Q\\~INS0001.TMP", false));
+  std::vector<removal::ActionUndo> uninstall = removal::PlanRemoval(log, RemovalMode::kUninstall);
+  ASSERT_EQ(uninstall.size(), 1u);
+  EXPECT_EQ(uninstall[0].id, 1u);
+}

@@ -118,8 +118,7 @@ class FileInstallTest : public ::testing::Test {
   // The actions of the files that the engine makes on the way and deletes again: the copies
   // of sources beside their destinations, and the file in which split files are joined.
   static bool IsOfATemporaryFile(const platform::LogAction& action) {
-    return action.data.find("\\~INS") != std::string::npos ||
-           action.data.find(kScratchFileName) != std::string::npos;
+    return action.key == session::kTemporaryFile;
   }
   std::vector<platform::LogAction> TemporaryFileActions() const {
     std::vector<platform::LogAction> actions;
