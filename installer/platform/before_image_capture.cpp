@@ -2,77 +2,171 @@
 
 #include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/system_error_text.h"
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
+#include "installer/platform/windows_services.h"
 
 namespace platform {
 namespace {
 
 HKEY HiveHandle(std::uint32_t hive) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(hive)); }
 
-// The key opened for reading, or none when it does not exist (or cannot be read).
-UniqueRegKey OpenKeyForReading(const std::string& full_name) {
-  UniqueRegKey key;
-  std::optional<HiveAndPath> split = SplitKeyName(full_name);
-  if (!split) return key;
-  if (RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0, KEY_READ, key.put()) !=
-      ERROR_SUCCESS) {
-    key.reset();
+// A failed read as an image sees it: no failure when Windows says the thing is not there,
+// which is what the image then records. It is not there when it, or a directory or key on the
+// way to it, is missing, and when its name can name nothing: characters no name may hold, a
+// name too long, a path that goes through a file (Wine answers ERROR_INVALID_NAME for that
+// where Windows NT answers ERROR_PATH_NOT_FOUND or ERROR_DIRECTORY), a key path that starts
+// with a backslash. Anything else (access denied, a sharing violation, a drive that is not
+// ready) says nothing of what is there.
+DWORD ReadFailure(LONG error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY: return ERROR_SUCCESS;
+    default: return static_cast<DWORD>(error);
   }
-  return key;
 }
 
-BeforeImage ImageOf(BeforeKind kind, const std::string& path) {
+// Opens the key for reading its values. ERROR_FILE_NOT_FOUND when it or a key above it does
+// not exist, and for a name that starts with no hive's name, which no key has.
+LONG OpenKeyForReading(const std::string& full_name, UniqueRegKey& key) {
+  std::optional<HiveAndPath> split = SplitKeyName(full_name);
+  if (!split) return ERROR_FILE_NOT_FOUND;
+  LONG result = Services().RegOpenKeyExA(HiveHandle(split->hive), split->path.c_str(), 0,
+                                         KEY_QUERY_VALUE, key.put());
+  if (result != ERROR_SUCCESS) key.release();  // whatever the call left there is no key
+  return result;
+}
+
+BeforeImage ImageOf(BeforeKind kind, const std::string& path, const std::string& value_name = "") {
   BeforeImage image;
   image.kind = kind;
   image.path = path;
-  return image;
-}
-
-BeforeImage KeyImage(const std::string& full_name) {
-  BeforeImage image = ImageOf(BeforeKind::kKey, full_name);
-  image.existed = static_cast<bool>(OpenKeyForReading(full_name));
-  return image;
-}
-
-BeforeImage ValueImage(const std::string& key_name, const std::string& value_name) {
-  BeforeImage image = ImageOf(BeforeKind::kValue, key_name);
   image.value_name = value_name;
-  UniqueRegKey key = OpenKeyForReading(key_name);
-  if (!key) return image;
+  return image;
+}
+
+// Each of these fills in the image of the thing that the image names: ERROR_SUCCESS, or the
+// error of a read that failed for another reason than the thing not being there (the image is
+// then no record).
+DWORD TakeKeyImage(BeforeImage& image) {
+  UniqueRegKey key;
+  LONG opened = OpenKeyForReading(image.path, key);
+  image.existed = opened == ERROR_SUCCESS;
+  return ReadFailure(opened);
+}
+
+DWORD TakeValueImage(BeforeImage& image) {
+  UniqueRegKey key;
+  LONG result = OpenKeyForReading(image.path, key);
   DWORD type = 0;
-  if (QueryRegistryValue(key.get(), value_name, type, image.value_data) != ERROR_SUCCESS)
-    return image;
+  std::string data;
+  if (result == ERROR_SUCCESS)
+    result =
+        QueryRegistryValue(key.get(), image.value_name, type, data, Services().RegQueryValueExA);
+  if (result != ERROR_SUCCESS) return ReadFailure(result);
   image.existed = true;
   image.value_type = type;
-  return image;
+  image.value_data = std::move(data);
+  return ERROR_SUCCESS;
 }
 
-BeforeImage DirectoryImage(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  BeforeImage image = ImageOf(BeforeKind::kDirectory, path);
-  image.existed = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-  return image;
+DWORD TakeDirectoryImage(BeforeImage& image) {
+  DWORD attributes = Services().GetFileAttributesA(image.path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ReadFailure(LastErrorOr(ERROR_READ_FAULT));
+  // A file of that name is no directory: the action's directory was not there.
+  image.existed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return ERROR_SUCCESS;
 }
 
-// FindFirstFile rather than GetFileAttributesEx, which Windows NT 3.51 lacks.
-BeforeImage FileImage(const std::string& path, const std::string& backup) {
-  BeforeImage image = ImageOf(BeforeKind::kFile, path);
-  if (path.empty() || path.find_first_of("*?") != std::string::npos) return image;
+// FindFirstFile rather than GetFileAttributesEx, which Windows NT 3.51 lacks. It answers
+// ERROR_FILE_NOT_FOUND for a file missing from its directory and ERROR_PATH_NOT_FOUND for a
+// file whose directory is missing (as GetFileAttributes answers for a directory).
+DWORD TakeFileImage(BeforeImage& image, const std::string& backup) {
+  // No file has a wildcard in its name, and FindFirstFile would take it for a pattern: "*" and
+  // "?", and the "<", ">" and '"' that it reads as the wildcards of MS-DOS.
+  if (image.path.empty() || image.path.find_first_of("*?<>\"") != std::string::npos)
+    return ERROR_SUCCESS;
   WIN32_FIND_DATAA found;
-  UniqueFind find(FindFirstFileA(path.c_str(), &found));
-  if (!find) return image;
+  UniqueFind find(Services().FindFirstFileA(image.path.c_str(), &found));
+  if (!find) return ReadFailure(LastErrorOr(ERROR_READ_FAULT));
   image.existed = true;
   image.attributes = found.dwFileAttributes;
   image.times = {FileTimeNumber(found.ftCreationTime), FileTimeNumber(found.ftLastAccessTime),
                  FileTimeNumber(found.ftLastWriteTime)};
   image.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return image;  // kept, never put back
-  if (std::optional<std::string> digest = TakeBackup(path, backup)) {
+  // A directory is kept by a rollback, never put back: it has no copy.
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_SUCCESS;
+  if (std::optional<std::string> digest = TakeBackup(image.path, backup)) {
     image.backup = backup;
     image.digest = std::move(*digest);
   }
-  return image;
+  return ERROR_SUCCESS;
+}
+
+DWORD TakeImage(BeforeImage& image, const std::string& backup) {
+  switch (image.kind) {
+    case BeforeKind::kFile: return TakeFileImage(image, backup);
+    case BeforeKind::kDirectory: return TakeDirectoryImage(image);
+    case BeforeKind::kKey: return TakeKeyImage(image);
+    case BeforeKind::kValue: return TakeValueImage(image);
+  }
+  return ERROR_INVALID_FUNCTION;
+}
+
+// The things an action of this key and data is about to change, each as an image that names
+// it and holds nothing yet.
+std::vector<BeforeImage> ThingsToImage(const std::string& key, const std::string& data) {
+  std::vector<BeforeImage> things;
+  for (const BeforeSubject& subject : BeforeSubjectsOf(key, data)) {
+    switch (subject.kind) {
+      case SubjectKind::kFile: things.push_back(ImageOf(BeforeKind::kFile, subject.name)); break;
+      case SubjectKind::kSharedFile:
+        things.push_back(ImageOf(BeforeKind::kFile, subject.name));
+        things.push_back(
+            ImageOf(BeforeKind::kValue, kSharedCountsKey, toolkit::LongPathOrSame(subject.name)));
+        break;
+      case SubjectKind::kDirectory:
+        things.push_back(ImageOf(BeforeKind::kDirectory, subject.name));
+        break;
+      case SubjectKind::kKey: things.push_back(ImageOf(BeforeKind::kKey, subject.name)); break;
+      case SubjectKind::kValue:
+        things.push_back(ImageOf(BeforeKind::kValue, subject.name, subject.second));
+        break;
+      case SubjectKind::kShellFolder:
+        for (const std::string& level : toolkit::ShellFolderLevelPaths(subject.name))
+          things.push_back(ImageOf(BeforeKind::kDirectory, level));
+        break;
+      case SubjectKind::kShellLink: {
+        std::string link = toolkit::ShellLinkPath(subject.name, subject.second);
+        if (!link.empty()) things.push_back(ImageOf(BeforeKind::kFile, link));
+        break;
+      }
+    }
+  }
+  return things;
+}
+
+// What a person is told could not be read.
+std::string SubjectText(const BeforeImage& image) {
+  switch (image.kind) {
+    case BeforeKind::kFile: return "The file " + image.path;
+    case BeforeKind::kDirectory: return "The directory " + image.path;
+    case BeforeKind::kKey: return "The registry key " + image.path;
+    case BeforeKind::kValue:
+      if (image.value_name.empty()) return "The default value of the registry key " + image.path;
+      return "The value \"" + image.value_name + "\" of the registry key " + image.path;
+  }
+  return image.path;
+}
+
+void DeleteBackup(const std::string& backup) {
+  SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(backup.c_str());
 }
 
 }  // namespace
@@ -85,8 +179,7 @@ std::optional<std::string> TakeBackup(const std::string& path, const std::string
   // from any other file put there later.
   std::optional<FileDigest> copied = DigestOfFile(backup);
   if (!copied) {
-    SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(backup.c_str());
+    DeleteBackup(backup);
     return std::nullopt;
   }
   return copied->digest;
@@ -96,7 +189,11 @@ std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const st
   std::vector<BeforeImage> images;
   for (const BeforeSubject& subject : InstalledSubjectsOf(key, data)) {
     if (subject.kind == SubjectKind::kValue) {
-      images.push_back(ValueImage(subject.name, subject.second));
+      // A value that cannot be read is on record as absent: the removal program then finds
+      // it changed since, and leaves it as it is.
+      BeforeImage image = ImageOf(BeforeKind::kValue, subject.name, subject.second);
+      TakeValueImage(image);
+      images.push_back(std::move(image));
     } else if (subject.kind == SubjectKind::kFile) {
       BeforeImage image = ImageOf(BeforeKind::kFile, subject.name);
       // A file that cannot be read is on record as absent: nothing will be loaded from it.
@@ -111,34 +208,22 @@ std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const st
   return images;
 }
 
-std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::string& data,
-                                             const std::string& backup_folder,
-                                             std::uint32_t action_id) {
-  std::vector<BeforeImage> images;
-  std::string backup = BackupFileName(backup_folder, action_id);
-  for (const BeforeSubject& subject : BeforeSubjectsOf(key, data)) {
-    switch (subject.kind) {
-      case SubjectKind::kFile: images.push_back(FileImage(subject.name, backup)); break;
-      case SubjectKind::kSharedFile:
-        images.push_back(FileImage(subject.name, backup));
-        images.push_back(ValueImage(kSharedCountsKey, toolkit::LongPathOrSame(subject.name)));
-        break;
-      case SubjectKind::kDirectory: images.push_back(DirectoryImage(subject.name)); break;
-      case SubjectKind::kKey: images.push_back(KeyImage(subject.name)); break;
-      case SubjectKind::kValue: images.push_back(ValueImage(subject.name, subject.second)); break;
-      case SubjectKind::kShellFolder:
-        for (const std::string& level : toolkit::ShellFolderLevelPaths(subject.name)) {
-          images.push_back(DirectoryImage(level));
-        }
-        break;
-      case SubjectKind::kShellLink: {
-        std::string link = toolkit::ShellLinkPath(subject.name, subject.second);
-        if (!link.empty()) images.push_back(FileImage(link, backup));
-        break;
-      }
+BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
+                                       const std::string& backup_folder, std::uint32_t action_id) {
+  const std::string backup = BackupFileName(backup_folder, action_id);
+  BeforeImageCapture capture;
+  capture.images = ThingsToImage(key, data);
+  for (BeforeImage& image : capture.images) {
+    if (DWORD error = TakeImage(image, backup)) {
+      capture.unreadable = UnreadableSubject{error, SubjectText(image)};
+      // The copy of a file imaged before this one belongs to no record.
+      for (const BeforeImage& taken : capture.images)
+        if (!taken.backup.empty()) DeleteBackup(taken.backup);
+      capture.images.clear();
+      break;
     }
   }
-  return images;
+  return capture;
 }
 
 }  // namespace platform

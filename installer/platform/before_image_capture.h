@@ -12,14 +12,33 @@
 
 namespace platform {
 
+// Something an action is about to change that is there, or may be, but cannot be read: its
+// before-image cannot be taken. Only a thing that Windows says is not there is imaged absent
+// (it, or a directory or key above it, does not exist, or its name can name nothing:
+// docs/install-log-format.md, section 4.1); any other failure of a read is this.
+struct UnreadableSubject {
+  DWORD error = ERROR_SUCCESS;  // the Windows error of the read
+  // What could not be read, for a person: "The file C:\APP\A.DLL", "The value "N" of the
+  // registry key HKEY_CURRENT_USER\Software\Q".
+  std::string subject;
+};
+
+struct BeforeImageCapture {
+  std::vector<BeforeImage> images;
+  // When set, images is empty: an image taken of the other things would be no record of the
+  // action, and a backup already copied for it has been deleted again.
+  std::optional<UnreadableSubject> unreadable;
+};
+
 // What the action of this key and data is about to change, as it is now. A file that exists is
 // copied into backup_folder (made when needed) as "<action id>.BAK"; when the copy cannot be
 // made (the file is held open by another program, the disk is full), its image has no backup.
 // That fails nothing: the installer's own retry of a held file must stay possible, and a file
-// without a backup is kept by a rollback, never deleted.
-std::vector<BeforeImage> CaptureBeforeImages(const std::string& key, const std::string& data,
-                                             const std::string& backup_folder,
-                                             std::uint32_t action_id);
+// without a backup is kept by a rollback, never deleted. What is looked at goes through the
+// services table (windows_services.h): its registry reads, FindFirstFileA and
+// GetFileAttributesA.
+BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
+                                       const std::string& backup_folder, std::uint32_t action_id);
 
 // Copies the file to the backup path, making the backup folder when needed; the digest of the
 // copy as it lies in the folder, or nothing when the copy cannot be made.

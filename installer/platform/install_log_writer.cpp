@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -32,16 +33,6 @@ std::string IdText(std::uint32_t id) { return std::to_string(id); }
 bool IsRegistration(const std::string& key) {
   std::vector<BeforeSubject> subjects = InstalledSubjectsOf(key, "");
   return !subjects.empty() && subjects.front().kind == SubjectKind::kFile;
-}
-
-// The answer of a logging call: no exception leaves the journal, a full memory included.
-template <typename Call>
-long Guarded(Call call) {
-  try {
-    return call();
-  } catch (const std::bad_alloc&) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
@@ -81,6 +72,18 @@ long AppendAndFlush(HANDLE file, const std::string& bytes, bool& lost_tail) {
     lost_tail = !MoveFilePointer(file, FILE_BEGIN, end_low, end_high) || !SetEndOfFile(file);
   }
   return error;
+}
+
+// An action whose before-images could not be taken: the error of the read and what it was of.
+struct Refusal {
+  long error;
+  std::string text;
+};
+
+std::string RefusalText(const UnreadableSubject& unreadable) {
+  return unreadable.subject +
+         " cannot be read, so the install log cannot record it before it is changed: " +
+         SystemErrorText(unreadable.error);
 }
 
 struct HeldAction {
@@ -146,17 +149,59 @@ struct InstallLogWriter::State {
   // The error of a failed write whose bytes could not be taken back: the file's end is unknown,
   // so nothing more is written to it until logging moves or stops.
   long lost_tail_error = 0;
+  // The actions refused because their before-images could not be taken, by id. Such an action
+  // is held open like any other, so that the caller's CommitAction or AbortAction closes it
+  // and not the action around it, but nothing of it is ever written: no BEGIN and no record
+  // naming it, in this file or a later one. Kept after it is closed, for RecordInstalled.
+  std::map<std::uint32_t, Refusal> refusals;
+  std::string failure_text;  // LastFailureText
 
   bool logging() const { return static_cast<bool>(file); }
 
-  unsigned depth() const { return static_cast<unsigned>(open.size()); }
+  // The answer of a logging call: no exception leaves the journal, a full memory included. The
+  // failure text of the call before goes: it told of that call.
+  template <typename Call>
+  long Guarded(Call call) {
+    failure_text.clear();
+    try {
+      return call();
+    } catch (const std::bad_alloc&) {
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
+  }
+
+  const Refusal* RefusalOf(std::uint32_t id) const {
+    auto found = refusals.find(id);
+    return found == refusals.end() ? nullptr : &found->second;
+  }
+  bool InFile(const HeldAction& action) const { return !RefusalOf(action.id); }
+
+  // The depth in the file of the first count open actions: those of them that are in it.
+  unsigned DepthOf(std::size_t count) const {
+    return static_cast<unsigned>(std::count_if(open.begin(), open.begin() + count,
+                                               [&](const HeldAction& a) { return InFile(a); }));
+  }
+  unsigned depth() const { return DepthOf(open.size()); }
+
+  // The innermost open action that is in the file, which records within an action name.
+  const HeldAction* InnermostInFile() const {
+    for (auto action = open.rbegin(); action != open.rend(); ++action)
+      if (InFile(*action)) return &*action;
+    return nullptr;
+  }
+
+  // The answer, and the failure text, of a call that would write for a refused action.
+  long Refused(const Refusal& refusal) {
+    failure_text = refusal.text;
+    return refusal.error;
+  }
 
   // The BEGIN records still owed, then the given records, in one write.
   long Write(const std::string& records) {
     if (lost_tail_error != 0) return lost_tail_error;
     std::string bytes;
     for (std::size_t i = 0; i < open.size(); ++i) {
-      if (!open[i].recorded) bytes += OpeningRecords(static_cast<unsigned>(i), open[i]);
+      if (!open[i].recorded && InFile(open[i])) bytes += OpeningRecords(DepthOf(i), open[i]);
     }
     bytes += records;
     bool lost_tail = false;
@@ -171,6 +216,13 @@ struct InstallLogWriter::State {
     if (!logging()) return 0;
     if (open.empty()) return ERROR_INVALID_FUNCTION;
     const HeldAction& action = open.back();
+    if (const Refusal* refusal = RefusalOf(action.id)) {
+      // Closed all the same. An abort is the truth (no change, nothing to record); a commit
+      // names a change that is on no record, and says so again.
+      long answer = kind == LogRecordKind::kCommit ? Refused(*refusal) : 0;
+      open.pop_back();
+      return answer;
+    }
     // A committed value is on record as written, in the same write as the COMMIT: the removal
     // program takes it back only while nobody has changed it since.
     std::string records;
@@ -186,10 +238,10 @@ struct InstallLogWriter::State {
   long Message(LogRecordKind kind, const std::string& heading, const std::string& context,
                const std::string& text) {
     if (!logging()) return 0;
-    bool within = !open.empty();
+    const HeldAction* within = InnermostInFile();
     return Write(EncodeLogRecord(depth(), kind,
                                  {heading, within ? context : std::string(),
-                                  within ? IdText(open.back().id) : std::string(), text}));
+                                  within ? IdText(within->id) : std::string(), text}));
   }
 };
 
@@ -197,7 +249,7 @@ InstallLogWriter::InstallLogWriter() : state_(std::make_unique<State>()) {}
 InstallLogWriter::~InstallLogWriter() = default;
 
 long InstallLogWriter::Enable(const std::string& path) {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
@@ -220,6 +272,7 @@ long InstallLogWriter::Enable(const std::string& path) {
     std::uint32_t next_id = std::max(s.next_id, contents.HighestActionId() + 1);
     std::vector<HeldAction> carried = s.open;
     for (HeldAction& action : carried) {
+      if (!s.InFile(action)) continue;  // in no file: its id clashes with none
       const LogAction* same = contents.FindAction(action.id);
       bool continues = same && same->state == LogActionState::kOpen && same->key == action.key &&
                        same->data == action.data;
@@ -236,9 +289,11 @@ long InstallLogWriter::Enable(const std::string& path) {
     }
     records += EncodeLogRecord(0, LogRecordKind::kEnable,
                                {path, std::to_string(GetCurrentProcessId()), CurrentLogTime()});
-    for (std::size_t i = 0; i < carried.size(); ++i) {
-      records += EncodeLogRecord(static_cast<unsigned>(i), LogRecordKind::kResume,
-                                 {IdText(carried[i].id), carried[i].key, carried[i].data});
+    unsigned resumed = 0;
+    for (const HeldAction& action : carried) {
+      if (!s.InFile(action)) continue;
+      records += EncodeLogRecord(resumed++, LogRecordKind::kResume,
+                                 {IdText(action.id), action.key, action.data});
     }
     bool lost_tail = false;
     if (long error = AppendAndFlush(file.get(), records, lost_tail)) return error;
@@ -255,7 +310,7 @@ long InstallLogWriter::Enable(const std::string& path) {
 }
 
 long InstallLogWriter::Disable() {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
     long error = s.Write(EncodeLogRecord(0, LogRecordKind::kDisable, {CurrentLogTime()}));
@@ -267,12 +322,21 @@ long InstallLogWriter::Disable() {
 }
 
 long InstallLogWriter::NewAction(const std::string& key, const std::string& data) {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
     // What the change will replace is saved and on record before the caller may make it.
     HeldAction action{s.next_id++, key, data, false, {}, {}};
-    action.before = CaptureBeforeImages(key, data, s.backup_folder, action.id);
+    BeforeImageCapture captured = CaptureBeforeImages(key, data, s.backup_folder, action.id);
+    if (captured.unreadable) {
+      // An image that says "absent" of something that is there would have a rollback delete
+      // it: the action is refused, and never written, not even later.
+      const Refusal& refusal = s.refusals[action.id] = {
+          static_cast<long>(captured.unreadable->error), RefusalText(*captured.unreadable)};
+      s.open.push_back(std::move(action));
+      return s.Refused(refusal);
+    }
+    action.before = std::move(captured.images);
     // The file is in place before it is registered: what is loaded or started to take the
     // registration back must be that file.
     if (IsRegistration(key)) action.installed = CaptureInstalledImages(key, data);
@@ -284,25 +348,26 @@ long InstallLogWriter::NewAction(const std::string& key, const std::string& data
 }
 
 long InstallLogWriter::CommitAction() {
-  return Guarded([&] { return state_->CloseInnermost(LogRecordKind::kCommit); });
+  return state_->Guarded([&] { return state_->CloseInnermost(LogRecordKind::kCommit); });
 }
 
 long InstallLogWriter::AbortAction() {
-  return Guarded([&] { return state_->CloseInnermost(LogRecordKind::kAbort); });
+  return state_->Guarded([&] { return state_->CloseInnermost(LogRecordKind::kAbort); });
 }
 
 long InstallLogWriter::AddActionNote(const std::string& text) {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
     if (s.open.empty()) return ERROR_INVALID_FUNCTION;
+    if (const Refusal* refusal = s.RefusalOf(s.open.back().id)) return s.Refused(*refusal);
     return s.Write(
         EncodeLogRecord(s.depth(), LogRecordKind::kActionNote, {IdText(s.open.back().id), text}));
   });
 }
 
 long InstallLogWriter::LogNote(const std::string& text) {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
     return s.Write(EncodeLogRecord(s.depth(), LogRecordKind::kNote, {text}));
@@ -311,16 +376,18 @@ long InstallLogWriter::LogNote(const std::string& text) {
 
 long InstallLogWriter::LogWarning(const std::string& heading, const std::string& context,
                                   const std::string& text) {
-  return Guarded([&] { return state_->Message(LogRecordKind::kWarning, heading, context, text); });
+  return state_->Guarded(
+      [&] { return state_->Message(LogRecordKind::kWarning, heading, context, text); });
 }
 
 long InstallLogWriter::LogError(const std::string& heading, const std::string& context,
                                 const std::string& text) {
-  return Guarded([&] { return state_->Message(LogRecordKind::kError, heading, context, text); });
+  return state_->Guarded(
+      [&] { return state_->Message(LogRecordKind::kError, heading, context, text); });
 }
 
 long InstallLogWriter::DiscardBackups() {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     const std::string& folder = state_->backup_folder;
     if (folder.empty()) return 0;
     DeleteBackupFolder(folder);
@@ -329,7 +396,7 @@ long InstallLogWriter::DiscardBackups() {
 }
 
 long InstallLogWriter::TakeMissingBackups() {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging() || s.open.empty()) return 0;
     HeldAction& action = s.open.back();
@@ -355,9 +422,10 @@ long InstallLogWriter::TakeMissingBackups() {
 
 long InstallLogWriter::RecordInstalled(std::uint32_t action_id, const std::string& key,
                                        const std::string& data) {
-  return Guarded([&]() -> long {
+  return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
+    if (const Refusal* refusal = s.RefusalOf(action_id)) return s.Refused(*refusal);
     std::vector<BeforeImage> images = CaptureInstalledImages(key, data);
     if (images.empty()) return 0;
     return s.Write(InstalledRecords(s.depth(), action_id, images));
@@ -369,6 +437,8 @@ std::uint32_t InstallLogWriter::LastActionId() const {
 }
 
 bool InstallLogWriter::WithinAction() const { return !state_->open.empty(); }
+
+const std::string& InstallLogWriter::LastFailureText() const { return state_->failure_text; }
 
 InstallLogWriter& ProcessInstallLog() {
   static InstallLogWriter writer;

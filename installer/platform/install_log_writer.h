@@ -19,6 +19,9 @@ class InstallLogWriter {
   // the record-writing calls write nothing and answer 0.
   long Enable(const std::string& path);
   long Disable();
+  // Refuses an action whose before-images cannot be taken (a thing it changes may be there but
+  // cannot be read): writes nothing and answers the read's error, and holds the action open
+  // without ever writing it (docs/install-log-format.md, sections 4.1 and 7.4).
   long NewAction(const std::string& key, const std::string& data);
   long CommitAction();
   long AbortAction();
@@ -39,6 +42,11 @@ class InstallLogWriter {
   long RecordInstalled(std::uint32_t action_id, const std::string& key, const std::string& data);
   // The id of the action begun last; 0 before logging.
   std::uint32_t LastActionId() const;
+  // What the last call could not do, for a person, when it answered nonzero and its answer
+  // says less than that: the thing NewAction could not read, also when a later call answers
+  // for that action again (docs/install-log-format.md, section 7.3). Empty after every other
+  // call.
+  const std::string& LastFailureText() const;
 
  private:
   struct State;

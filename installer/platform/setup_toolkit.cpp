@@ -31,6 +31,7 @@ SetupToolkit OwnToolkit() {
     return ProcessInstallLog().RecordInstalled(action_id, key, data);
   };
   t.LastActionId = [] { return ProcessInstallLog().LastActionId(); };
+  t.LogFailureText = [] { return ProcessInstallLog().LastFailureText(); };
   t.fCreateShellFolder = toolkit::CreateShellFolder;
   t.fCreateShellLink = toolkit::CreateShellLink;
   t.DLLSelfRegister = toolkit::SelfRegisterDll;

@@ -51,6 +51,10 @@ struct SetupToolkit {
   std::function<long(std::uint32_t action_id, const std::string& key, const std::string& data)>
       RecordInstalled;
   std::function<std::uint32_t()> LastActionId;
+  // Right after a logging call answered nonzero: what it could not do, for a person, when the
+  // answer's code says less than that (InstallLogWriter::LastFailureText); empty otherwise.
+  // The answers themselves stay Windows error codes.
+  std::function<std::string()> LogFailureText;
 
   // Shell. fCreateShellFolder: nonzero when the folder (under the Start menu's Programs folder)
   // exists afterwards. fCreateShellLink: nonzero when the link was made in that folder.

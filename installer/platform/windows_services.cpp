@@ -37,8 +37,11 @@ WindowsServices RealServices() {
   s.GetCurrentProcessId = ::GetCurrentProcessId;
   s.GetCurrentDirectoryA = ::GetCurrentDirectoryA;
   s.SetCurrentDirectoryA = ::SetCurrentDirectoryA;
+  s.FindFirstFileA = ::FindFirstFileA;
+  s.GetFileAttributesA = ::GetFileAttributesA;
   s.RegCreateKeyA = ::RegCreateKeyA;
   s.RegOpenKeyA = ::RegOpenKeyA;
+  s.RegOpenKeyExA = ::RegOpenKeyExA;
   s.RegCloseKey = ::RegCloseKey;
   s.RegDeleteKeyA = ::RegDeleteKeyA;
   s.RegEnumKeyA = ::RegEnumKeyA;

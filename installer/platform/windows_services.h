@@ -45,10 +45,16 @@ struct WindowsServices {
   // making "E:" current makes E: the current drive.
   std::function<DWORD(DWORD size, LPSTR buffer)> GetCurrentDirectoryA;
   std::function<BOOL(LPCSTR path)> SetCurrentDirectoryA;
+  // What is at a path: a file's or directory's entry (the pattern names no wildcard), and
+  // its attributes. On failure the Win32 error code is set.
+  std::function<HANDLE(LPCSTR pattern, LPWIN32_FIND_DATAA found)> FindFirstFileA;
+  std::function<DWORD(LPCSTR path)> GetFileAttributesA;
 
   // Registry.
   std::function<LONG(HKEY parent, LPCSTR subkey, PHKEY result)> RegCreateKeyA;
   std::function<LONG(HKEY parent, LPCSTR subkey, PHKEY result)> RegOpenKeyA;
+  std::function<LONG(HKEY parent, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result)>
+      RegOpenKeyExA;
   std::function<LONG(HKEY key)> RegCloseKey;
   std::function<LONG(HKEY parent, LPCSTR subkey)> RegDeleteKeyA;
   std::function<LONG(HKEY key, DWORD index, LPSTR name, DWORD size)> RegEnumKeyA;

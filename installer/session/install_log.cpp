@@ -6,6 +6,16 @@
 #include "installer/session/messages.h"
 
 namespace session {
+namespace {
+
+// Message 507, after what the toolkit can tell of the failure: what it could not read.
+std::string LogFailureMessage(const Session& session) {
+  std::string text = LoadMessage(kUnexpectedError);
+  std::string what = platform::Toolkit().LogFailureText();
+  return what.empty() ? text : what + session.two_line_feeds + text;
+}
+
+}  // namespace
 
 std::string ActionData(const std::string& field) { return "\"" + field + "\""; }
 
@@ -15,17 +25,17 @@ std::string ActionData(const std::string& first, const std::string& second) {
 
 void CheckLogResult(Session& session, long result, Severity severity) {
   if (result == 0 || session.log.logging_abandoned) return;
+  // Taken first: the next logging call, DisableLogging's included, tells of itself.
+  std::string text = LogFailureMessage(session);
   if (session.log.failure_in_progress) {
     // A logging failure while one is being reported: stop logging for good and end.
     session.log.logging_abandoned = true;
     platform::Toolkit().DisableLogging();
-    ShowLoggedMessage(session, LoadMessage(kUnexpectedError), MB_ICONEXCLAMATION,
-                      session.setup_title);
+    ShowLoggedMessage(session, text, MB_ICONEXCLAMATION, session.setup_title);
     QuitSetup(session, session.background, kExitFailure);
     return;
   }
   session.log.failure_in_progress = true;
-  std::string text = LoadMessage(kUnexpectedError);
   if (severity == Severity::kMayGoOn) {
     int answer = ShowMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION, session.setup_title);
     if (answer != IDOK) QuitSetup(session, session.copy_form, kExitAbort);

@@ -33,6 +33,8 @@ std::string ActionData(const std::string& field);
 std::string ActionData(const std::string& first, const std::string& second);
 
 enum class Severity { kMayGoOn, kStop };
+// A nonzero result is shown with message 507, after the toolkit's text of what failed when it
+// has one (a thing it could not read to record it before it is changed).
 void CheckLogResult(Session& session, long result, Severity severity);
 
 void NewLogAction(Session& session, const std::string& key, const std::string& data);

@@ -9,7 +9,9 @@
 #include "installer/platform/before_image.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
+#include "installer/platform/windows_services.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -184,6 +186,168 @@ TEST(BeforeImageCaptureTest, AFileHeldOpenIsOnRecordWithoutABackupUntilItIsFree)
   EXPECT_EQ(LastImages(log).size(), 2u);
   ASSERT_EQ(Kit().CommitAction(), 0);
   ASSERT_EQ(Kit().DisableLogging(), 0);
+}
+
+// What is not there is imaged absent, below a directory or key that is not there either
+// (Windows answers ERROR_PATH_NOT_FOUND for a file in a missing directory), and so is what a
+// name that can name nothing would name: no directory holds "<" in its name, no file lies
+// below a file, and no file name holds ">", which FindFirstFile takes for a wildcard.
+TEST(BeforeImageCaptureTest, WhatIsMissingWithWhatHoldsItIsAbsent) {
+  TempDirectory root;
+  const std::string log = root / "INSTLOG.000";
+  WriteFileBytes(root / "A.TXT", "a file");
+  WriteFileBytes(root / "badXname", "what the wildcard would find");
+  ASSERT_EQ(Kit().EnableLogging(log), 0);
+  struct Case {
+    std::string key, data;
+  };
+  const std::vector<Case> cases = {
+      {"PrivateFile", Quoted(root / "Missing\\Deeper\\A.DLL")},
+      {"SharedFile", Quoted(root / "Missing", "B.DLL")},
+      {"CreateDir", Quoted(root / "Missing\\Deeper")},
+      {"RegKey", Quoted("HKEY_CURRENT_USER\\Software", "CaptureMissing\\A\\B")},
+      {"RegValue", Quoted("HKEY_CURRENT_USER\\Software\\CaptureMissing\\A", "N")},
+      {"CreateDir", Quoted(root / "bad<name")},
+      {"PrivateFile", Quoted(root / "A.TXT\\B.TXT")},
+      {"PrivateFile", Quoted(root / "bad>name")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Kit().NewAction(c.key, c.data), 0) << c.key;
+    std::vector<BeforeImage> images = LastImages(log);
+    EXPECT_FALSE(images.empty()) << c.key;
+    for (const BeforeImage& image : images)
+      EXPECT_FALSE(image.existed) << c.key << " " << image.path;
+    ASSERT_EQ(Kit().CommitAction(), 0);
+  }
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+}
+
+// Something that is there but cannot be read (its read denied, a sharing violation) gets no
+// image: one saying "absent" would have a rollback delete it. The action is refused: nothing
+// is written, NewAction answers the read's error and the toolkit says what could not be read.
+// The action stays open so that the caller's commit closes it and not another, and it is
+// never written, not even by that commit.
+class UnreadableThingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(file_, "there");
+    platform::UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\CaptureDenied", key.put()),
+              ERROR_SUCCESS);
+    const DWORD number = 3;
+    ASSERT_EQ(RegSetValueExA(key.get(), "N", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                             sizeof number),
+              ERROR_SUCCESS);
+    ASSERT_EQ(Kit().EnableLogging(log_), 0);
+  }
+  void TearDown() override {
+    Kit().DisableLogging();
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\CaptureDenied");
+  }
+
+  // Begins the action, which must be refused with the error, saying that the subject cannot
+  // be read; then commits it, which must be refused the same way. The log stays as it was.
+  void ExpectRefused(const std::string& key, const std::string& data, long error,
+                     const std::string& subject) {
+    const std::string before = ReadFileBytes(log_);
+    const std::string text = subject +
+                             " cannot be read, so the install log cannot record it before it is "
+                             "changed: " +
+                             platform::SystemErrorText(static_cast<DWORD>(error));
+    EXPECT_EQ(Kit().NewAction(key, data), error) << key;
+    EXPECT_EQ(Kit().LogFailureText(), text);
+    EXPECT_EQ(ReadFileBytes(log_), before) << "no BEGIN, no image";
+    EXPECT_NE(Kit().fWithinAction(), 0) << "held open for the caller's commit or abort";
+    EXPECT_EQ(Kit().CommitAction(), error) << "a change on no record";
+    EXPECT_EQ(Kit().LogFailureText(), text);
+    EXPECT_EQ(Kit().fWithinAction(), 0);
+    EXPECT_EQ(ReadFileBytes(log_), before) << "never written, not even later";
+    EXPECT_FALSE(FileExists(log_ + ".BAK\\" + std::to_string(Kit().LastActionId()) + ".BAK"))
+        << "no backup that no record names";
+    // The next call tells of itself.
+    ASSERT_EQ(Kit().LogNote("next"), 0);
+    EXPECT_EQ(Kit().LogFailureText(), "");
+    platform::InstallLogContents contents = platform::ParseInstallLog(ReadFileBytes(log_));
+    EXPECT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+    EXPECT_TRUE(contents.actions.empty());
+  }
+
+  TempDirectory root_;
+  const std::string log_ = root_ / "INSTLOG.000";
+  const std::string file_ = root_ / "THERE.DLL";
+};
+
+TEST_F(UnreadableThingTest, AValueWhoseReadIsDenied) {
+  platform::Replaced<&platform::WindowsServices::RegQueryValueExA> denied(
+      [&](HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+        if (std::string(name) == "N") return static_cast<LONG>(ERROR_ACCESS_DENIED);
+        return denied.original()(key, name, reserved, type, data, size);
+      });
+  ExpectRefused("RegValue", Quoted("HKEY_CURRENT_USER\\Software\\CaptureDenied", "N"),
+                ERROR_ACCESS_DENIED,
+                "The value \"N\" of the registry key HKEY_CURRENT_USER\\Software\\CaptureDenied");
+}
+
+TEST_F(UnreadableThingTest, AKeyWhoseOpeningIsDenied) {
+  platform::Replaced<&platform::WindowsServices::RegOpenKeyExA> denied(
+      [&](HKEY parent, LPCSTR path, DWORD options, REGSAM access, PHKEY result) {
+        if (std::string(path) == "Software\\CaptureDenied")
+          return static_cast<LONG>(ERROR_ACCESS_DENIED);
+        return denied.original()(parent, path, options, access, result);
+      });
+  ExpectRefused("RegKey", Quoted("HKEY_CURRENT_USER\\Software", "CaptureDenied\\New"),
+                ERROR_ACCESS_DENIED, "The registry key HKEY_CURRENT_USER\\Software\\CaptureDenied");
+  // The default value of a key that cannot be opened cannot be read either.
+  ExpectRefused("RegValue", Quoted("HKEY_CURRENT_USER\\Software\\CaptureDenied", ""),
+                ERROR_ACCESS_DENIED,
+                "The default value of the registry key HKEY_CURRENT_USER\\Software\\CaptureDenied");
+}
+
+TEST_F(UnreadableThingTest, AFileThatCannotBeLookedAt) {
+  platform::Replaced<&platform::WindowsServices::FindFirstFileA> denied(
+      [&](LPCSTR path, LPWIN32_FIND_DATAA found) {
+        if (std::string(path) != file_) return denied.original()(path, found);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+      });
+  ExpectRefused("PrivateFile", Quoted(file_), ERROR_ACCESS_DENIED, "The file " + file_);
+}
+
+TEST_F(UnreadableThingTest, ADirectoryThatCannotBeLookedAt) {
+  const std::string directory = root_ / "Held";
+  platform::Replaced<&platform::WindowsServices::GetFileAttributesA> held([&](LPCSTR path) {
+    if (std::string(path) != directory) return held.original()(path);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_FILE_ATTRIBUTES;
+  });
+  ExpectRefused("CreateDir", Quoted(directory), ERROR_SHARING_VIOLATION,
+                "The directory " + directory);
+}
+
+// The shared file is there and is copied aside first; its count cannot be read, so the copy
+// goes again with the rest of the action.
+TEST_F(UnreadableThingTest, TheCountOfASharedFileThatIsThere) {
+  const std::string count_name = platform::toolkit::LongPathOrSame(file_);
+  {
+    platform::UniqueRegKey counts;
+    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                            counts.put()),
+              ERROR_SUCCESS);
+    const DWORD users = 1;
+    ASSERT_EQ(RegSetValueExA(counts.get(), count_name.c_str(), 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&users), sizeof users),
+              ERROR_SUCCESS);
+  }
+  platform::Replaced<&platform::WindowsServices::RegQueryValueExA> denied(
+      [&](HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+        if (std::string(name) == count_name) return static_cast<LONG>(ERROR_ACCESS_DENIED);
+        return denied.original()(key, name, reserved, type, data, size);
+      });
+  ExpectRefused(
+      "SharedFile", Quoted(root_.path(), "THERE.DLL"), ERROR_ACCESS_DENIED,
+      "The value \"" + count_name + "\" of the registry key " + platform::kSharedCountsKey);
+  EXPECT_EQ(ReadFileBytes(file_), "there");
 }
 
 }  // namespace

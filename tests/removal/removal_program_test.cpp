@@ -16,6 +16,7 @@
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
+#include "installer/platform/windows_services.h"
 #include "tests/installer/registration/fixtures/selfreg_keys.h"
 #include "tests/support/test_support.h"
 
@@ -384,6 +385,35 @@ TEST(RollbackTest, AReplacedFileWithNoSavedCopyIsKeptAndTold) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(ReadFileBytes(m.shared), "a newer library") << "never deleted";
+}
+
+// A file that could not be looked at when its action opened gets no image: the action is
+// refused and on no record. An installer that went on all the same (its user declined to
+// quit) and replaced it leaves a log from which a rollback cannot take the file for absent:
+// it stays.
+TEST(RollbackTest, AFileThatCouldNotBeReadBeforeItsChangeIsNeverDeleted) {
+  Machine m;
+  const std::string unreadable = m.app + "SETTINGS.DAT";
+  WriteFileBytes(unreadable, "the user's");
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  {
+    platform::Replaced<&platform::WindowsServices::FindFirstFileA> denied(
+        [&](LPCSTR path, LPWIN32_FIND_DATAA found) {
+          if (std::string(path) != unreadable) return denied.original()(path, found);
+          SetLastError(ERROR_ACCESS_DENIED);
+          return INVALID_HANDLE_VALUE;
+        });
+    ASSERT_EQ(Kit().NewAction("PrivateFile", Quoted(unreadable)), ERROR_ACCESS_DENIED);
+  }
+  WriteFileBytes(unreadable, "the installer's");
+  EXPECT_EQ(Kit().CommitAction(), ERROR_ACCESS_DENIED);
+  Install("PrivateFile", Quoted(m.app + "NEW.TXT"), [&] { WriteFileBytes(m.app + "NEW.TXT", "n"); });
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(ReadFileBytes(unreadable), "the installer's") << "never deleted";
+  EXPECT_FALSE(FileExists(m.app + "NEW.TXT")) << "what is on record is rolled back";
 }
 
 // A log appended to by someone else names another file as the "copy" of one it claims was

@@ -14,6 +14,7 @@
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/platform/before_image.h"
 #include "installer/platform/setup_error.h"
+#include "installer/platform/system_error_text.h"
 #include "installer/platform/windows_services.h"
 #include "installer/session/message_text.h"
 #include "installer/session/messages.h"
@@ -250,6 +251,38 @@ TEST_F(CopyFaultsTest, AbortingForAMissingSourceEndsTheInstallationWithItsAction
   EXPECT_FALSE(FileExists(destination_ / "GONE.TXT"));
   ASSERT_EQ(FileActions().size(), 1u);
   EXPECT_EQ(FileActions()[0].state, LogActionState::kAborted);
+}
+
+// A file in the way that cannot be looked at (its directory entry may not be read) cannot be
+// recorded before it is replaced: a rollback must never take it for absent and delete it. The
+// installation ends as for any logging failure, saying what could not be read, with the file
+// as it was and nothing on record for it.
+TEST_F(CopyFaultsTest, ADestinationThatCannotBeReadEndsTheInstallationAndStaysAsItWas) {
+  const std::string unreadable = destination_ / "LOCKED.DLL";
+  WriteFileBytes(unreadable, "the user's");
+  WriteSource("LOCKED.DLL", "new");
+  WriteFilesSection({Line("LOCKED.DLL")});
+  platform::Replaced<&platform::WindowsServices::FindFirstFileA> denied(
+      [&](LPCSTR path, LPWIN32_FIND_DATAA found) {
+        if (std::string(path) != unreadable) return denied.original()(path, found);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+      });
+  ScriptedMessageBoxes boxes({IDOK, IDYES});
+
+  EXPECT_EQ(Install(), session::kExitAbort);
+
+  ASSERT_EQ(boxes.shown().size(), 3u) << testing::PrintToString(Texts(boxes.shown()));
+  EXPECT_EQ(boxes.shown()[0].text,
+            "The file " + unreadable +
+                " cannot be read, so the install log cannot record it before it is changed: " +
+                platform::SystemErrorText(ERROR_ACCESS_DENIED) + "\n\n" + Message(507));
+  EXPECT_EQ(boxes.shown()[0].flags & kBoxKind, kExclamationOk);
+  EXPECT_EQ(boxes.shown()[1].flags & kBoxKind, kYesNoQuestion) << "leave the installation?";
+  EXPECT_NE(boxes.shown()[2].text.find("interrupted"), std::string::npos) << "and it was left";
+  EXPECT_EQ(ReadFileBytes(unreadable), "the user's");
+  EXPECT_TRUE(FileActions().empty());
+  EXPECT_TRUE(Log().sound()) << platform::DescribeProblems(Log());
 }
 
 TEST_F(CopyFaultsTest, ADiskNotInTheRemovableDriveIsAskedForWithABox) {

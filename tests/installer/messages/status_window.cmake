@@ -26,10 +26,16 @@ if(WIN32)
                    -- Welcome Workgroups Networks Exit)
   add_test(NAME message_box_screenshot_shows_its_text_and_title
            COMMAND ${shot} ${shots}/message_box.png box 411 "Quillora Rirovoz Setup" -- sure Exit Quillora)
+  # The failure of an action whose file the install log cannot read names that file first.
+  add_test(NAME log_failure_screenshot_names_what_could_not_be_read
+           COMMAND ${shot} ${shots}/log_failure.png logfailure
+                   "C:\\Program Files\\Quillora\\QUILL.EXE" --
+                   QUILL.EXE "cannot be read" record changed unexpected)
   set_tests_properties(status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines
                        welcome_screenshot_shows_its_texts_centred welcome_screenshot_of_a_long_title
-                       message_box_screenshot_shows_its_text_and_title PROPERTIES TIMEOUT 600)
+                       message_box_screenshot_shows_its_text_and_title
+                       log_failure_screenshot_names_what_could_not_be_read PROPERTIES TIMEOUT 600)
 endif()
 
 # The welcome dialog.

@@ -368,6 +368,66 @@ TEST(InstallLogWriterTest, EnablingTheFileThatIsAlreadyLoggedChangesNothing) {
   EXPECT_TRUE(ReadLog(path).sound());
 }
 
+// An action whose before-images cannot be taken (here: its key may not be opened) is refused
+// and held open, never written. Around it the log goes on as if it were not there: what is
+// within an action names the action around it, a move restates only the actions in the file,
+// and the commit of the action around it closes that one.
+TEST(InstallLogWriterTest, ARefusedActionIsHeldOpenAndNeverWritten) {
+  TempDirectory directory;
+  const std::string first = directory / "INSTLOG.000";
+  const std::string second = directory / "UNINST.LOG";
+  const std::string refused_data = "\"HKEY_CURRENT_USER\\Software\\WriterRefused\", \"N\"";
+  Replaced<&WindowsServices::RegOpenKeyExA> denied(
+      [&](HKEY parent, LPCSTR path, DWORD options, REGSAM access, PHKEY result) -> LONG {
+        if (std::string(path) == "Software\\WriterRefused") return ERROR_ACCESS_DENIED;
+        return denied.original()(parent, path, options, access, result);
+      });
+  InstallLogWriter log;
+  ASSERT_EQ(log.Enable(first), 0);
+  ASSERT_EQ(log.NewAction("ProgManGroup", "\"Quillora\""), 0);
+  EXPECT_EQ(log.NewAction("RegValue", refused_data), ERROR_ACCESS_DENIED);
+  EXPECT_NE(log.LastFailureText().find("HKEY_CURRENT_USER\\Software\\WriterRefused"),
+            std::string::npos)
+      << log.LastFailureText();
+  const std::uint32_t refused = log.LastActionId();
+  EXPECT_EQ(refused, 2u);
+  // Nothing within it is written; a warning names the action around it.
+  EXPECT_EQ(log.AddActionNote("a note on it"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(log.TakeMissingBackups(), 0) << "it has no image to take a copy for";
+  ASSERT_EQ(log.LogWarning("WARNING:", "DURING THIS ACTION:", "within"), 0);
+  // A move restates the action around it alone.
+  ASSERT_EQ(log.Enable(second), 0);
+  EXPECT_EQ(log.CommitAction(), ERROR_ACCESS_DENIED) << "closes the refused action";
+  EXPECT_TRUE(log.WithinAction());
+  ASSERT_EQ(log.CommitAction(), 0) << "closes the action around it";
+  EXPECT_FALSE(log.WithinAction());
+  EXPECT_EQ(log.RecordInstalled(refused, "RegValue", refused_data), ERROR_ACCESS_DENIED);
+  // Refused at the top, and aborted: the truth, answered 0.
+  EXPECT_EQ(log.NewAction("RegValue", refused_data), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(log.AbortAction(), 0);
+  EXPECT_EQ(log.LastFailureText(), "");
+  EXPECT_FALSE(log.WithinAction());
+  ASSERT_EQ(log.Disable(), 0);
+
+  const std::string old_bytes = ReadFileBytes(first);
+  InstallLogContents old_file = ParseInstallLog(old_bytes);
+  ASSERT_TRUE(old_file.sound()) << DescribeProblems(old_file);
+  EXPECT_EQ(KindsOf(old_file),
+            (std::vector{LogRecordKind::kHeader, LogRecordKind::kEnable, LogRecordKind::kBegin,
+                         LogRecordKind::kWarning, LogRecordKind::kMoved}));
+  EXPECT_EQ(old_file.records[3].fields,
+            (std::vector<std::string>{"WARNING:", "DURING THIS ACTION:", "1", "within"}));
+  EXPECT_EQ(old_bytes.substr(old_file.records[3].offset, 3), "  W") << "inside action 1 alone";
+  InstallLogContents new_file = ReadLog(second);
+  ASSERT_TRUE(new_file.sound()) << DescribeProblems(new_file);
+  EXPECT_EQ(KindsOf(new_file),
+            (std::vector{LogRecordKind::kHeader, LogRecordKind::kEnable, LogRecordKind::kResume,
+                         LogRecordKind::kCommit, LogRecordKind::kDisable}));
+  ASSERT_EQ(new_file.actions.size(), 1u);
+  EXPECT_EQ(new_file.actions[0].id, 1u);
+  EXPECT_EQ(new_file.actions[0].state, LogActionState::kCommitted);
+}
+
 // Fills the rest of a drive with one file; deleting it frees the space again.
 class DiskFiller {
  public:

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "installer/driver/setup.h"
+#include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/system_error_text.h"
+#include "installer/platform/windows_services.h"
 #include "tests/support/test_support.h"
 
 namespace session {
@@ -65,6 +68,45 @@ TEST_F(CheckLogResultTest, EveryOtherFailureStopsWithTheSameMessage) {
     EXPECT_EQ(boxes.shown()[0].flags & 0xFF, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     setup_.session.log.failure_in_progress = false;
   }
+}
+
+// What the toolkit says of a failure comes first: here the file it could not read to record
+// it before its change. The action is on no record, and the installation ends as for any
+// logging failure.
+TEST_F(CheckLogResultTest, AnActionWhoseThingCannotBeReadSaysWhatAndEnds) {
+  testing_support::SetStartUpTexts(setup_, "Quillora Rirovoz");
+  testing_support::TempDirectory root;
+  const std::string log = root / "INSTLOG.000";
+  const std::string file = root / "QUILL.EXE";
+  testing_support::WriteFileBytes(file, "the user's");
+  EnableInstallLog(setup_.session, log);
+  platform::Replaced<&platform::WindowsServices::FindFirstFileA> denied(
+      [&](LPCSTR path, LPWIN32_FIND_DATAA found) {
+        if (std::string(path) != file) return denied.original()(path, found);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+      });
+  testing_support::ScriptedMessageBoxes boxes({IDOK, IDYES});
+  try {
+    NewLogAction(setup_.session, kPrivateFile, ActionData(file));
+    ADD_FAILURE() << "the installation went on";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.exit_code, 4u);
+  }
+  ASSERT_GE(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "The file " + file +
+                " cannot be read, so the install log cannot record it before it is changed: " +
+                platform::SystemErrorText(ERROR_ACCESS_DENIED) + "\n\n" +
+                "An unexpected setup error has occurred!");
+  EXPECT_EQ(boxes.shown()[0].flags & 0xFF, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_EQ(boxes.shown()[0].title, setup_.session.setup_title);
+  EXPECT_EQ(testing_support::ReadFileBytes(file), "the user's");
+  platform::InstallLogContents contents =
+      platform::ParseInstallLog(testing_support::ReadFileBytes(log));
+  EXPECT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+  EXPECT_TRUE(contents.actions.empty()) << "nothing a rollback could take for absent";
+  EXPECT_FALSE(IsWithinLogAction());
 }
 
 TEST_F(CheckLogResultTest, AFailureWhileOneIsReportedStopsLoggingAndEnds) {
