@@ -9,6 +9,7 @@
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
+#include "installer/registry/registry_number.h"
 #include "removal/removal_texts.h"
 
 namespace removal {
@@ -210,24 +211,31 @@ Outcome RunServer(const std::string& path, const char* switch_text, TextId faile
   return std::nullopt;
 }
 
-// The users that the shared-file count names in the open key; 1 for a file without a count:
-// this installation.
-DWORD UsersCounted(HKEY counts, const std::string& value_name) {
-  DWORD count = 1;
+// A shared file's count as it is kept: the users it names and the type it is kept in.
+struct SharedCount {
+  DWORD users = 1;
+  DWORD type = REG_DWORD;
+};
+
+// The count in the open key, read as the installer reads it (registry::RegistryNumberOf); a
+// file without a count that reads as a number has 1 user, this installation. A count below 0
+// names no user.
+SharedCount CountIn(HKEY counts, const std::string& value_name) {
+  SharedCount count;
   DWORD type = 0;
-  DWORD size = sizeof count;
-  DWORD read = 0;
-  if (RegQueryValueExA(counts, value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&read),
-                       &size) == ERROR_SUCCESS &&
-      type == REG_DWORD)
-    count = read;
+  std::string data;
+  if (platform::QueryRegistryValue(counts, value_name, type, data) != ERROR_SUCCESS) return count;
+  std::optional<std::int32_t> number = registry::RegistryNumberOf(type, data);
+  if (!number) return count;
+  count.users = *number > 0 ? static_cast<DWORD>(*number) : 0;
+  count.type = type;
   return count;
 }
 
 DWORD SharedUsers(const std::string& value_name) {
   UniqueRegKey key;
   if (OpenKey(platform::kSharedCountsKey, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return 1;
-  return UsersCounted(key.get(), value_name);
+  return CountIn(key.get(), value_name).users;
 }
 
 // A component that is gone needs no unregistering; a shared one that other programs still
@@ -261,15 +269,18 @@ std::optional<Leftover> LowerSharedCount(const UndoStep& step, const SharedFileQ
   if (opened != ERROR_SUCCESS && !IsMissing(static_cast<DWORD>(opened))) {
     return Leftover{*Failure(static_cast<DWORD>(opened))};
   }
-  DWORD count = key ? UsersCounted(key.get(), step.value_name) : 1;
-  DWORD lowered = LoweredCount(count, step.count_set);
+  SharedCount count = key ? CountIn(key.get(), step.value_name) : SharedCount{};
+  DWORD lowered = LoweredCount(count.users, step.count_set);
   if (lowered != step.count_set) {
     if (std::optional<std::string> failed = record_count(lowered))
       return Leftover{TextOf(TextId::kReasonCountNotRecorded, {{"|1", *failed}})};
   }
   if (lowered > 0) {
-    LONG result = RegSetValueExA(key.get(), step.value_name.c_str(), 0, REG_DWORD,
-                                 reinterpret_cast<const BYTE*>(&lowered), sizeof lowered);
+    // In the form it is kept in: a program that reads only that form still finds its count.
+    std::string data = registry::RegistryNumberData(count.type, lowered);
+    LONG result = RegSetValueExA(key.get(), step.value_name.c_str(), 0, count.type,
+                                 reinterpret_cast<const BYTE*>(data.data()),
+                                 static_cast<DWORD>(data.size()));
     if (result == ERROR_SUCCESS) return std::nullopt;
     return Leftover{*Failure(static_cast<DWORD>(result))};
   }

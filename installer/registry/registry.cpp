@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "installer/platform/registry_value.h"
-#include "installer/platform/setup_error.h"
+#include "installer/registry/registry_number.h"
 #include "installer/session/install_log.h"
 #include "installer/session/messages.h"
-#include "installer/text/number_text.h"
 #include "installer/text/path_files.h"
 #include "installer/text/path_text.h"
 
@@ -100,32 +99,15 @@ bool QueryRegistryString(HKEY key, const std::string& value_name, std::string& t
 }
 
 bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& number) {
-  BYTE data[4] = {};
   DWORD type = 0;
-  DWORD size = sizeof data;
-  if (platform::Services().RegQueryValueExA(key, value_name.c_str(), nullptr, &type, data, &size) !=
-      ERROR_SUCCESS)
+  std::string data;
+  if (platform::QueryRegistryValue(key, value_name, type, data,
+                                   platform::Services().RegQueryValueExA) != ERROR_SUCCESS)
     return false;
-  switch (type) {
-    case REG_BINARY:
-      if (size != sizeof data) return false;
-      [[fallthrough]];
-    case REG_DWORD:
-      std::memcpy(&number, data, sizeof number);
-      return true;
-    case REG_SZ: {
-      std::string text;
-      if (!QueryRegistryString(key, value_name, text)) return false;
-      try {
-        number = text::RoundToInt32(text::NumericValue(text));
-      } catch (const platform::SetupError&) {
-        return false;  // the value grew too long for a number since the first read
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
+  std::optional<std::int32_t> read = RegistryNumberOf(type, data);
+  if (!read) return false;
+  number = *read;
+  return true;
 }
 
 bool SetRegistryString(session::Session& session, RegistryState& registry, HKEY key,

@@ -59,7 +59,8 @@ LONG EnumRegistryKey(HKEY key, DWORD index, std::string& name);
 // An empty value name stands for the key's default value. Only REG_SZ values read as text.
 bool QueryRegistryString(HKEY key, const std::string& value_name, std::string& text);
 // A REG_DWORD, a REG_BINARY of exactly 4 bytes, or a REG_SZ of at most three characters
-// (the value must fit 4 bytes) read as a number, rounded.
+// (the value must fit 4 bytes) read as a number, rounded: RegistryNumberOf
+// (registry_number.h), with which the removal program reads shared-file counts too.
 bool QueryRegistryNumber(HKEY key, const std::string& value_name, std::int32_t& number);
 
 // With log true, a "RegValue" action records the value.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "installer/installlog/removal_command.h"
 #include "installer/installlog/removal_handoff.h"
@@ -137,6 +138,19 @@ void SetCount(const std::string& file, DWORD count) {
             ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExA(made.get(), file.c_str(), 0, REG_DWORD,
                            reinterpret_cast<const BYTE*>(&count), sizeof count),
+            ERROR_SUCCESS);
+}
+
+// A count kept in another form than a double word, as some programs keep theirs.
+void SetCountValue(const std::string& file, DWORD type, const std::string& data) {
+  platform::UniqueRegKey made;
+  ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE,
+                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                          made.put()),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(made.get(), file.c_str(), 0, type,
+                           reinterpret_cast<const BYTE*>(data.data()),
+                           static_cast<DWORD>(data.size())),
             ERROR_SUCCESS);
 }
 
@@ -733,6 +747,53 @@ TEST(RollbackTest, AReplacedRegisteredComponentIsRegisteredAgain) {
 
 // A component whose registration cannot be taken back keeps its file, and a second run tries
 // both again.
+// The installer reads a count kept as a double word, as 4 bytes of binary data or as text;
+// an uninstall reads it the same way and lowers it in the form it is kept in.
+TEST(UninstallTest, ACountKeptAsTextOrFourBytesIsLoweredInTheFormItIsKeptIn) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::string count;
+    std::optional<std::string> after;  // type and data; none: the count went
+  };
+  const std::vector<Case> cases = {
+      {"WORD.DLL", REG_DWORD, std::string("\x03\0\0\0", 4), std::string("4:\x02\0\0\0", 6)},
+      {"BINARY.DLL", REG_BINARY, std::string("\x03\0\0\0", 4), std::string("3:\x02\0\0\0", 6)},
+      {"TEXT.DLL", REG_SZ, std::string("3\0", 2), std::string("1:2\0", 4)},
+      {"LAST.DLL", REG_SZ, std::string("1\0", 2), std::nullopt},
+  };
+  Machine m;
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  for (const Case& c : cases) {
+    const std::string file = m.app + c.name;
+    Install("SharedFile", Quoted(m.app, c.name), [&] {
+      WriteFileBytes(file, "shared");
+      SetCount(file, 1);
+    });
+  }
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  ASSERT_EQ(Kit().DiscardBackups(), 0);
+  // Other programs came to use them, and keep their counts in their own forms.
+  for (const Case& c : cases) SetCountValue(m.app + c.name, c.type, c.count);
+
+  testing_support::RegisterUninstallEntryFor(m.log);
+  Finished run = RunRemoval("-n " + m.log + " -q", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = m.app + c.name;
+    std::map<std::string, std::string> counts = CountsOf(file);
+    if (c.after) {
+      ASSERT_EQ(counts.size(), 1u);
+      EXPECT_EQ(counts.begin()->second, *c.after) << "one user fewer, in the same form";
+      EXPECT_TRUE(FileExists(file)) << "still counted on";
+    } else {
+      EXPECT_TRUE(counts.empty()) << "the last user went";
+      EXPECT_NE(run.output.find(file + ": a shared file"), std::string::npos) << run.output;
+    }
+  }
+}
+
 TEST(UninstallTest, AComponentThatCannotBeUnregisteredKeepsItsFile) {
   Machine m;
   const std::string dll = m.app + "BROKEN.DLL";
