@@ -17,11 +17,12 @@ using platform::UniqueSid;
 
 // The thread's token when it impersonates, else the process's; empty when the one that
 // counts cannot be opened (a thread token is never passed over for the process's).
-// The thread's token is opened with the process's rights (as self), so an impersonated user
-// who may not read its own token is still judged by it.
+// The thread's token is opened with the thread's own rights (OpenAsSelf FALSE), those of the
+// user it impersonates: a user who may not read their own token is not judged by it, nor
+// by the process's, and gets 0.
 platform::UniqueKernelHandle OpenCallerToken() {
   platform::UniqueKernelHandle token;
-  if (::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.put())) return token;
+  if (::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, FALSE, token.put())) return token;
   if (::GetLastError() != ERROR_NO_TOKEN) return {};
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
   return token;

@@ -92,6 +92,9 @@ TEST_F(RunningAsAdministratorTest, TheWineUserIsAnAdministrator) {
   EXPECT_EQ(running_as_administrator_(), 1);
 }
 
+// The thread's token is opened with the thread's own rights. Wine 8 checks the access to a
+// thread's token against the token the thread impersonates with whether OpenThreadToken is
+// asked to open it as self or not, so no test here can tell the two apart.
 TEST_F(RunningAsAdministratorTest, AThreadThatImpersonatesIsJudgedByItsOwnToken) {
   // Impersonating itself, the thread's own token holds the group.
   EXPECT_EQ(AnswerOnImpersonatingThread([] { return ::ImpersonateSelf(SecurityImpersonation); }),
@@ -112,7 +115,7 @@ TEST_F(RunningAsAdministratorTest, AThreadThatImpersonatesIsJudgedByItsOwnToken)
   OnImpersonatingThread([&] { return ::SetThreadToken(nullptr, unreadable.get()) != FALSE; },
                         [&] {
                           platform::UniqueKernelHandle token;
-                          readable = ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE,
+                          readable = ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, FALSE,
                                                        token.put());
                           answer = running_as_administrator_();
                         });
