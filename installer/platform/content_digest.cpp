@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "installer/platform/before_image.h"
+
 namespace platform {
 namespace {
 
@@ -83,12 +85,10 @@ std::string ContentDigest::Hex() {
   std::size_t zeros = (block_used_ < 56 ? 56 : 120) - block_used_;
   for (int i = 0; i < 8; ++i) padding[zeros + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
   Add(std::string_view(reinterpret_cast<const char*>(padding), zeros + 8));
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint32_t word : state_) {
-    for (int shift = 28; shift >= 0; shift -= 4) hex += kDigits[(word >> shift) & 0xF];
-  }
-  return hex;
+  std::string digest;
+  for (std::uint32_t word : state_)
+    for (int shift = 24; shift >= 0; shift -= 8) digest += static_cast<char>(word >> shift);
+  return HexOfBytes(digest);
 }
 
 std::string DigestOfBytes(std::string_view bytes) {
