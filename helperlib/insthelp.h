@@ -7,6 +7,19 @@
 
 extern "C" {
 
+// Saves a shell link to target, with description, as the file link_name + ".lnk" in the
+// folder Profiles\All Users\Desktop of the Windows directory. 1 when the save answered S_OK;
+// 0 otherwise, and when that path would not fit in 260 characters (no file is then touched).
+// The caller has initialised COM on its thread.
+LONG WINAPI CreateShortcut(LPCSTR target, LPCSTR link_name, LPCSTR description);
+
+// One DDE conversation with Program Manager: command 2 copies the group list into buffer (at
+// most 2047 characters and a zero; 2048 bytes), 3 and 4 create a common or personal group
+// named by buffer, 5 adds the item buffer describes (parameters separated by ","). A text
+// holding a double quote anywhere else is refused with a box. Always 0; the wait for the
+// server is bounded (docs/helper-library.md). The third argument is not used.
+LONG WINAPI ProgManDDE(LONG command, LPSTR buffer, LONG third);
+
 // 2 on Windows NT 4.x, 1 on Windows NT 3.51 and later 3.x, 0 anywhere else.
 LONG WINAPI OSVersion();
 
