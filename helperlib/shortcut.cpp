@@ -1,4 +1,6 @@
-// CreateShortcut: a shell link on the desktop that all users of a Windows NT 4 machine share.
+// CreateShortcut: a shell link on the desktop that all users of a Windows NT 4 machine share:
+// where the shell keeps that desktop, else in its Windows NT 4 place under the Windows
+// directory (Profiles\All Users\Desktop).
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -8,6 +10,7 @@
 
 #include "helperlib/desktop_link_path.h"
 #include "helperlib/insthelp.h"
+#include "installer/platform/shell_folder_path.h"
 #include "installer/platform/win_handles.h"
 
 namespace {
@@ -41,13 +44,10 @@ HRESULT SaveShellLink(const char* target, const std::string& link_file, const ch
 
 extern "C" LONG WINAPI CreateShortcut(LPCSTR target, LPCSTR link_name, LPCSTR description) {
   try {
-    std::string windows_directory(helperlib::kPathLimit, '\0');
-    UINT length = ::GetWindowsDirectoryA(windows_directory.data(),
-                                         static_cast<UINT>(windows_directory.size()));
-    if (length == 0 || length >= windows_directory.size()) return 0;
-    windows_directory.resize(length);
+    std::string desktop = platform::CommonDesktopFolder();
+    if (desktop.empty()) return 0;
     std::optional<std::string> link_file =
-        helperlib::AllUsersDesktopLinkPath(windows_directory, TextOrEmpty(link_name));
+        helperlib::DesktopLinkPath(desktop, TextOrEmpty(link_name));
     if (!link_file) return 0;
     // Exactly S_OK: another success code is not a saved link.
     return SaveShellLink(TextOrEmpty(target), *link_file, TextOrEmpty(description)) == S_OK ? 1 : 0;

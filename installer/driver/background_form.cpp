@@ -2,6 +2,7 @@
 
 #include "installer/driver/main_sequence.h"
 #include "installer/driver/setup.h"
+#include "installer/groups/groups.h"
 #include "installer/messages/dialogs.h"
 
 namespace driver {
@@ -15,6 +16,9 @@ forms::FormDescription BackgroundDesign() {
   design.maximised = true;
   design.show_in_taskbar = false;
   design.back_colour = RGB(0, 0, 0x40);  // &H00400000&, dark blue
+  // Never shown: the client end of the installer's Program Manager conversation.
+  design.controls = {{.type = forms::ControlType::kLabel, .name = groups::kDdeLabel,
+                      .caption = groups::kDdeLabelCaption, .visible = false}};
   return design;
 }
 

@@ -75,21 +75,24 @@ std::vector<std::string> ChosenSections(const Setup& setup) {
 void AskForProgramGroup(Setup& setup) {
   std::string buffer(platform::kProgManDDEBufferSize, ' ');
   setup.helper.ProgManDDE(2, buffer, 0);
-  groups::ShowProgramGroupDialog(setup.session, SplitGroupList(buffer));
+  groups::ShowProgramGroupDialog(setup.session, setup.driver.program_group_name,
+                                 SplitGroupList(buffer));
 }
 
 void MakeRemoteAutomationGroup(Setup& setup, BackgroundForm& background) {
   const fileinstall::FileInstallState& installed = setup.files;
   if (installed.automation_manager_path.empty() && installed.connection_manager_path.empty())
     return;
-  groups::CreateProgramGroup(setup.session, &background, session::LoadMessage(kAutomationGroupName),
-                             "RemAuto.GRP");
+  groups::CreateProgramGroup(setup.session, setup.groups, &background,
+                             session::LoadMessage(kAutomationGroupName), "RemAuto.GRP");
   if (!installed.connection_manager_path.empty())
-    groups::CreateProgramIcon(setup.session, &background, installed.connection_manager_path, "",
-                              session::LoadMessage(kConnectionManagerTitle), false);
+    groups::CreateProgramIcon(setup.session, setup.groups, &background,
+                              installed.connection_manager_path, "",
+                              session::LoadMessage(kConnectionManagerTitle));
   if (!installed.automation_manager_path.empty())
-    groups::CreateProgramIcon(setup.session, &background, installed.automation_manager_path, "",
-                              session::LoadMessage(kAutomationManagerTitle), false);
+    groups::CreateProgramIcon(setup.session, setup.groups, &background,
+                              installed.automation_manager_path, "",
+                              session::LoadMessage(kAutomationManagerTitle));
 }
 
 void MakeApplicationGroup(Setup& setup, BackgroundForm& background) {
@@ -99,11 +102,9 @@ void MakeApplicationGroup(Setup& setup, BackgroundForm& background) {
                                                              : setup.setup_info.application_exe);
   if (!setup.product.check_full && !setup.product.check_personal) return;
   if (setup.helper.RunningAsAdministrator() == 0) {
-    groups::CreateProgramGroup(setup.session, &background, name, group_file);
+    groups::CreateProgramGroup(setup.session, setup.groups, &background, name, group_file);
   } else {
-    // A common group goes through the helper library, past the install log.
-    std::string buffer = name;
-    setup.helper.ProgManDDE(3, buffer, static_cast<long>(name.size()) + 1);
+    groups::CreateCommonGroup(setup.session, setup.groups, setup.helper, name);
   }
   setup.driver.group_made = true;
 }
@@ -224,10 +225,16 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   });
   step([&] { MakeRemoteAutomationGroup(setup, bg); });
   step([&] {
+    setup.groups.current_program_group.clear();
     messages::ShowStatusMessage(session, setup.status_window, session::LoadMessage(kCreatingIcons));
   });
   step([&] { MakeApplicationGroup(setup, bg); });
-  step([&] { product::CreateProductIcons(session, setup.product); });
+  step([&] {
+    product::CreateProductIcons(
+        session, setup.product, setup.groups, setup.helper, &bg,
+        {setup_info.destination_directory, setup.files.application_directory,
+         setup_info.application_exe});
+  });
   step([&] { product::SaveProductSettings(session, setup.product); });
   step([&] {
     if (!setup_info.application_exe.empty())
@@ -248,7 +255,8 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   });
   step([&] {
     installlog::PlaceRemovalLog(session, setup.log, setup.registry,
-                                setup_info.destination_directory);
+                                setup_info.destination_directory,
+                                {setup.groups, state.group_made});
   });
   QuitSetup(setup, &bg, session::kExitSuccess);
 }

@@ -7,6 +7,7 @@
 #include "installer/driver/driver_state.h"
 #include "installer/driver/unattended_run.h"
 #include "installer/fileinstall/file_install.h"
+#include "installer/groups/groups.h"
 #include "installer/installlog/removal_handoff.h"
 #include "installer/messages/status_window.h"
 #include "installer/platform/helper_library.h"
@@ -29,6 +30,7 @@ struct Setup {
   diskspace::DiskSpaceState disk;
   fileinstall::FileInstallState files;
   product::ProductState product;
+  groups::GroupsState groups;
   registry::RegistryState registry;
   registration::RegistrationState registration;
   platform::HelperLibrary helper;

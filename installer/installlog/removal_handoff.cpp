@@ -18,6 +18,8 @@
 namespace installlog {
 namespace {
 
+constexpr int kRemoveIconTitle = 454;
+constexpr int kNoGroupForRemoveIcon = 508;
 constexpr int kCannotRegisterRemoval = 455;
 constexpr int kCannotMakeRemovalIcon = 456;
 constexpr int kCannotCopyLog = 467;
@@ -118,13 +120,23 @@ bool IsDisplayNameUnique(registry::RegistryState& registry, HKEY uninstall_key,
 
 bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
                             registry::RegistryState& registry,
-                            const std::string& destination_directory) {
+                            const std::string& destination_directory, RemoveIconPlace icon_place) {
+  if (!text::HasNewShell() && !icon_place.group_made)
+    EndWithMessage(session, session::LoadMessage(kNoGroupForRemoveIcon,
+                                                 {{"|1", log.removal_program_path}}));
   try {
     std::string command_line =
         RemovalCommandLine(log.removal_program_path, log.temporary_log_path, kRemovalForLater);
-    if (text::HasNewShell())
-      return RegisterUninstallEntry(session, log, registry, destination_directory, command_line);
-    // The Remove icon belongs in the program group, which the program-group stage makes.
+    if (!RegisterUninstallEntry(session, log, registry, destination_directory, command_line))
+      return false;
+    if (text::HasNewShell()) return true;
+    // A Program Manager command cannot carry the quotes a path with a blank would need: the
+    // icon starts the program by its short path.
+    std::string icon_command_line = RemovalCommandLine(
+        text::ShortPathOf(log.removal_program_path), log.temporary_log_path, kRemovalForLater);
+    groups::ProgManCreateItem(
+        session, icon_place.groups, session.background, icon_command_line,
+        session::LoadMessage(kRemoveIconTitle, {{"|1", session.application_title}}));
     return true;
   } catch (const platform::SetupError&) {
     return false;
@@ -132,7 +144,8 @@ bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
 }
 
 void PlaceRemovalLog(session::Session& session, InstallLogState& log,
-                     registry::RegistryState& registry, const std::string& destination_directory) {
+                     registry::RegistryState& registry, const std::string& destination_directory,
+                     RemoveIconPlace icon_place) {
   InstallLogState& state = log;
   std::string placed = FreePlacedLogName(destination_directory);
   auto fail_to_copy = [&] {
@@ -161,7 +174,7 @@ void PlaceRemovalLog(session::Session& session, InstallLogState& log,
   // placed log (and with it the last file in a directory the installation made).
   DeleteFileA(state.temporary_log_path.c_str());
   state.temporary_log_path = placed;
-  if (!RegisterRemovalProgram(session, state, registry, destination_directory))
+  if (!RegisterRemovalProgram(session, state, registry, destination_directory, icon_place))
     EndWithMessage(session, session::LoadMessage(text::HasNewShell() ? kCannotRegisterRemoval
                                                                      : kCannotMakeRemovalIcon));
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "installer/groups/groups.h"
 #include "installer/registry/registry_text.h"
 #include "installer/session/session.h"
 
@@ -26,17 +27,25 @@ struct InstallLogState {
 // "UNINST.nnn" in the destination directory, logs on there, registers the removal program and
 // deletes the temporary log (whose path then names the placed log). A failure shows its
 // message and ends the installation with exit code 5.
+// Where the Remove icon goes without the new shell: the program group made last, if the
+// installation made one.
+struct RemoveIconPlace {
+  groups::GroupsState& groups;
+  bool group_made = false;
+};
 void PlaceRemovalLog(session::Session& session, InstallLogState& log,
-                     registry::RegistryState& registry, const std::string& destination_directory);
+                     registry::RegistryState& registry, const std::string& destination_directory,
+                     RemoveIconPlace icon_place);
 
 // Registers the removal program with the log as the way to remove the application; true on
 // success. With the Windows 95-style shell: an entry "UNINST #n" under the current-version
 // key's "Uninstall" key with "DisplayName" and "UninstallString"; a half-made entry is deleted
-// again. Without it the Remove icon goes into the program group, which the program-group stage
-// makes: until that stage is built there is nothing to register (true).
+// again. Without it the same entry is made, as the record that vouches for the log (nothing
+// shows it there), and a "Remove" icon goes into the program group; when no group was made the
+// installation ends with message 508.
 bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
                             registry::RegistryState& registry,
-                            const std::string& destination_directory);
+                            const std::string& destination_directory, RemoveIconPlace icon_place);
 
 // Once logging is off for good: records in the uninstall entry the placed log's size and digest,
 // as the removal program checks them before it acts on the log. Nothing to do without an entry.

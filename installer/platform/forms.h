@@ -40,6 +40,10 @@
 #include "installer/platform/stand_in.h"
 #include "installer/platform/win_handles.h"
 
+namespace platform {
+class DdeConversation;
+}
+
 namespace forms {
 
 // Mouse pointers of the screen, by the toolkit's numbers.
@@ -290,6 +294,17 @@ class Control {
   // Picture boxes.
   Surface& picture();
 
+  // Labels: the client end of a DDE link. SetLinkTopic ("application|topic") opens a
+  // conversation with that server, closing an earlier one; an empty text only closes it. It
+  // throws platform::SetupError when the text names no application or no server answers.
+  // SetLinkMode: 0 closes the conversation, 2 (manual) keeps it for LinkExecute, which sends a
+  // command and throws when there is no conversation or the server does not take the command
+  // within the link time-out (tenths of a second).
+  void SetLinkTopic(const std::string& topic);
+  void SetLinkMode(int mode);
+  void SetLinkTimeout(int tenths);
+  void LinkExecute(const std::string& command);
+
   std::function<void()> on_click;
   std::function<void()> on_dbl_click;
   std::function<void()> on_change;
@@ -339,6 +354,8 @@ class Control {
   std::string drive_;
   std::string path_;
   std::vector<std::string> dir_entries_;  // the full path of each line of a directory list
+  std::unique_ptr<platform::DdeConversation> link_;
+  int link_timeout_tenths_ = 50;
 };
 
 class Form {

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "installer/platform/forms.h"
+
+#include "installer/platform/dde_conversation.h"
 #include "installer/platform/forms_internal.h"
 
 namespace forms {

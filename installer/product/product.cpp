@@ -1,11 +1,72 @@
 #include "installer/product/product.h"
 
+#include <windows.h>
+
+#include "installer/platform/forms.h"
+#include "installer/platform/shell_folder_path.h"
+#include "installer/session/install_log.h"
+
 namespace product {
 
 void LoadDocumentDirectory(session::Session&, ProductState&) {}
-void RunOptionsDialog(session::Session&, ProductState&) {}
+void RunOptionsDialog(session::Session&, ProductState& product) {
+  product.check_full = true;
+  product.check_personal = true;
+  product.check_rivuvur = true;
+}
 void InstallAutomakerSettings(session::Session&, ProductState&) {}
-void CreateProductIcons(session::Session&, ProductState&) {}
+namespace {
+
+constexpr std::int32_t kWindowsNt351 = 1;
+
+void CreateIcon(session::Session& session, groups::GroupsState& groups,
+                platform::HelperLibrary& helper, forms::Form* window, const std::string& target,
+                const std::string& title) {
+  if (helper.RunningAsAdministrator() == 0) {
+    groups::CreateProgramIcon(session, groups, window, target, "", title);
+  } else {
+    groups::CreateCommonItem(session, groups, helper, target, title);
+  }
+}
+
+// The link is a file like any other the installation makes: on record before it is made,
+// with the file it replaces.
+void CreateRivuVurShortcut(session::Session& session, platform::HelperLibrary& helper,
+                           const ProductPlaces& places) {
+  // Where the helper library saves it.
+  std::string link = platform::CommonDesktopFolder() + "\\RivuVur.lnk";
+  session::NewLogAction(session, session::kPrivateFile, session::ActionData(link));
+  if (helper.CreateShortcut(places.destination_directory + places.application_exe, "RivuVur",
+                            "RivuVur") != 0) {
+    session::CommitLogAction(session);
+    return;
+  }
+  session::AbortLogAction(session);
+  forms::ShowMessageBox("Could not create the RivuVur shortcut", session.application_title,
+                        MB_OK | MB_ICONEXCLAMATION);
+  session::QuitSetup(session, session.background, session::kExitFailure);
+}
+
+}  // namespace
+
+void CreateProductIcons(session::Session& session, const ProductState& product,
+                        groups::GroupsState& groups, platform::HelperLibrary& helper,
+                        forms::Form* window, const ProductPlaces& places) {
+  if (product.check_full)
+    CreateIcon(session, groups, helper, window, places.destination_directory + "TRAUTMK.EXE",
+               "Quillora Rirovoz");
+  if (product.check_personal)
+    CreateIcon(session, groups, helper, window,
+               places.application_directory + places.application_exe,
+               "Personal Quillora Rirovoz");
+  if (!product.check_rivuvur) return;
+  if (helper.OSVersion() == kWindowsNt351) {
+    CreateIcon(session, groups, helper, window, places.destination_directory + "RivuVur.exe",
+               "RivuVur");
+  } else {
+    CreateRivuVurShortcut(session, helper, places);
+  }
+}
 void SaveProductSettings(session::Session&, ProductState&) {}
 
 }  // namespace product

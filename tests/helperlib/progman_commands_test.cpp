@@ -81,20 +81,19 @@ TEST(GroupListForBufferTest, TakesTheTextUpToItsZeroAndAtMost2047Characters) {
   EXPECT_EQ(GroupListForBuffer(exact + "hij"), exact);
 }
 
-TEST(AllUsersDesktopLinkPathTest, PutsTheLinkInTheWindowsDirectorysAllUsersDesktop) {
-  EXPECT_EQ(AllUsersDesktopLinkPath("C:\\WINNT", "Tarn Ridge"),
+TEST(DesktopLinkPathTest, PutsTheLinkInTheFolder) {
+  EXPECT_EQ(DesktopLinkPath("C:\\WINNT\\Profiles\\All Users\\Desktop", "Tarn Ridge"),
             "C:\\WINNT\\Profiles\\All Users\\Desktop\\Tarn Ridge.lnk");
-  EXPECT_EQ(AllUsersDesktopLinkPath("D:\\", "A"), "D:\\Profiles\\All Users\\Desktop\\A.lnk");
+  EXPECT_EQ(DesktopLinkPath("D:\\", "A"), "D:\\A.lnk");
   // Taken as given, even where no file name could hold it.
-  EXPECT_EQ(AllUsersDesktopLinkPath("C:\\WINNT", "a/b:c"),
-            "C:\\WINNT\\Profiles\\All Users\\Desktop\\a/b:c.lnk");
+  EXPECT_EQ(DesktopLinkPath("C:\\Desktop", "a/b:c"), "C:\\Desktop\\a/b:c.lnk");
 }
 
-TEST(AllUsersDesktopLinkPathTest, RefusesAPathThatWouldNotFitIn260Characters) {
-  const std::string folder = "C:\\WINNT\\Profiles\\All Users\\Desktop\\";
-  const std::string longest_name(259 - folder.size() - 4, 'n');
-  EXPECT_EQ(AllUsersDesktopLinkPath("C:\\WINNT", longest_name)->size(), 259u);
-  EXPECT_EQ(AllUsersDesktopLinkPath("C:\\WINNT", longest_name + "n"), std::nullopt);
+TEST(DesktopLinkPathTest, RefusesAPathThatWouldNotFitIn260Characters) {
+  const std::string folder = "C:\\WINNT\\Profiles\\All Users\\Desktop";
+  const std::string longest_name(259 - folder.size() - 1 - 4, 'n');
+  EXPECT_EQ(DesktopLinkPath(folder, longest_name)->size(), 259u);
+  EXPECT_EQ(DesktopLinkPath(folder, longest_name + "n"), std::nullopt);
 }
 
 }  // namespace

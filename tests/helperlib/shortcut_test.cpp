@@ -1,5 +1,5 @@
-// CreateShortcut through the real library: the link file in the Windows directory's
-// Profiles\All Users\Desktop, read back through the shell's link object.
+// CreateShortcut through the real library: the link file on the desktop that all users share,
+// read back through the shell's link object.
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "installer/platform/shell_folder_path.h"
 #include "tests/helperlib/insthelp_loader.h"
 
 namespace testing_support {
 namespace {
 
 using CreateShortcutExport = LONG(WINAPI*)(LPCSTR, LPCSTR, LPCSTR);
-
-std::string WindowsDirectory() {
-  char directory[MAX_PATH] = {};
-  UINT length = ::GetWindowsDirectoryA(directory, sizeof directory);
-  EXPECT_TRUE(length > 0 && length < sizeof directory);
-  return directory;
-}
 
 bool IsDirectory(const std::string& path) {
   DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -40,30 +34,27 @@ std::vector<std::string> EntriesOf(const std::string& directory) {
   return names;
 }
 
-// The Windows NT 4 folder of the shared desktop, made for the test where Wine lacks it; what
-// was made, and whatever it then holds, goes with the object.
+// The folder of the shared desktop, made for the test where the system lacks it; what was
+// made, and whatever it then holds, goes with the object.
 class AllUsersDesktop {
  public:
-  AllUsersDesktop() {
-    std::string path = WindowsDirectory();
-    for (const char* level : {"\\Profiles", "\\All Users", "\\Desktop"}) {
-      path += level;
-      if (IsDirectory(path)) continue;
-      EXPECT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)) << path;
-      if (made_.empty()) made_ = path;
+  AllUsersDesktop() : path_(platform::CommonDesktopFolder()) {
+    EXPECT_FALSE(path_.empty());
+    if (!IsDirectory(path_)) {
+      EXPECT_TRUE(::CreateDirectoryA(path_.c_str(), nullptr)) << path_;
+      made_ = true;
     }
-    path_ = path;
   }
   AllUsersDesktop(const AllUsersDesktop&) = delete;
   AllUsersDesktop& operator=(const AllUsersDesktop&) = delete;
   ~AllUsersDesktop() {
-    if (!made_.empty()) RemoveTree(made_);
+    if (made_) RemoveTree(path_);
   }
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
-  std::string made_;
+  bool made_ = false;
 };
 
 struct LinkContents {
@@ -106,7 +97,7 @@ TEST_F(CreateShortcutTest, SavesTheLinkOnTheSharedDesktop) {
   // A target not yet in place still gets its link.
   const std::string target = "C:\\Program Files\\Tarn Ridge\\tarn.exe";
   EXPECT_EQ(create_shortcut_(target.c_str(), "Tarn Ridge", "Tarn Ridge planner"), 1);
-  const std::string link = WindowsDirectory() + "\\Profiles\\All Users\\Desktop\\Tarn Ridge.lnk";
+  const std::string link = desktop.path() + "\\Tarn Ridge.lnk";
   ASSERT_TRUE(FileExists(link));
   LinkContents contents = ReadLink(link);
   EXPECT_EQ(contents.target, target);
@@ -120,9 +111,13 @@ TEST_F(CreateShortcutTest, SavesTheLinkOnTheSharedDesktop) {
 
 TEST_F(CreateShortcutTest, WithoutTheSharedDesktopFolderNothingIsSaved) {
   ASSERT_TRUE(com_.ok());
-  const std::string folder = WindowsDirectory() + "\\Profiles\\All Users\\Desktop";
-  ASSERT_FALSE(IsDirectory(folder)) << "this test bed has the folder; the case cannot be shown";
+  const std::string folder = platform::CommonDesktopFolder();
+  const std::string aside = folder + " (aside)";
+  ASSERT_TRUE(IsDirectory(folder));
+  ASSERT_TRUE(::MoveFileA(folder.c_str(), aside.c_str()));
   EXPECT_EQ(create_shortcut_("C:\\TARN\\TARN.EXE", "Tarn Ridge", "Tarn Ridge"), 0);
+  EXPECT_FALSE(IsDirectory(folder));
+  ASSERT_TRUE(::MoveFileA(aside.c_str(), folder.c_str()));
 }
 
 TEST_F(CreateShortcutTest, APathOver260CharactersIsRefusedWithoutTouchingAFile) {

@@ -3,7 +3,7 @@
 include(${CMAKE_SOURCE_DIR}/samples/product/product.cmake)
 
 add_executable(machine_snapshot machine_snapshot.cpp)
-target_link_libraries(machine_snapshot PRIVATE installer_core platform_standalone version)
+target_link_libraries(machine_snapshot PRIVATE installer_core platform_standalone version ole32 uuid)
 # Another program holding one of the product's files open (removal-case killed-at held).
 add_executable(hold_file hold_file.cpp)
 target_link_libraries(hold_file PRIVATE platform_standalone)

@@ -14,6 +14,8 @@
 //                 a machine with itself before and after, byte for byte)
 //   names DIR     DIR and everything below it, each file as its path, last-write time and
 //                 size only (quick enough for the whole Windows directory)
+//   links DIR     DIR and everything below it, each file as its path only, and a shell link
+//                 (".lnk") with its target, arguments and working directory
 //   registry KEY  the key (a full name beginning with its hive), its values and every key
 //                 below it, names sorted without regard to case
 //   log PATH      the install log's records in order, without what differs from one run to
@@ -27,6 +29,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -95,7 +99,31 @@ std::string VersionText(const std::string& path) {
   return text;
 }
 
-enum class FileDetail { kVersion, kContents, kNames };
+enum class FileDetail { kVersion, kContents, kNames, kLinks };
+
+// "  -> TARGET ARGUMENTS (in DIRECTORY)" for a shell link, empty for any other file.
+std::string LinkText(const std::string& path) {
+  if (path.size() < 4 || Lower(path.substr(path.size() - 4)) != ".lnk") return "";
+  IShellLinkA* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&link))))
+    return "  (no link object)";
+  std::string text = "  (cannot be read)";
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char target[MAX_PATH] = {}, arguments[1024] = {}, directory[MAX_PATH] = {};
+    if (SUCCEEDED(file->Load(wide, STGM_READ)) &&
+        SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
+        SUCCEEDED(link->GetArguments(arguments, sizeof arguments)) &&
+        SUCCEEDED(link->GetWorkingDirectory(directory, MAX_PATH)))
+      text = std::string("  -> ") + target + " " + arguments + " (in " + directory + ")";
+    file->Release();
+  }
+  link->Release();
+  return text;
+}
 
 struct FoundFile {
   std::string path;
@@ -114,6 +142,9 @@ void PrintFile(const FoundFile& file, FileDetail detail) {
     case FileDetail::kNames:
       std::printf("%s  %s  %llu bytes\n", file.path.c_str(), time.c_str(),
                   static_cast<unsigned long long>(file.size));
+      return;
+    case FileDetail::kLinks:
+      std::printf("%s%s\n", file.path.c_str(), LinkText(file.path).c_str());
       return;
     case FileDetail::kContents: {
       std::string bytes;
@@ -375,6 +406,7 @@ bool CarryOut(const std::string& kind, const std::string& written) {
   else if (kind == "file") PrintOneFile(argument, FileDetail::kVersion);
   else if (kind == "contents") PrintContents(argument);
   else if (kind == "names") PrintFiles(argument, FileDetail::kNames);
+  else if (kind == "links") PrintFiles(argument, FileDetail::kLinks);
   else if (kind == "registry") return PrintRegistry(argument);
   else if (kind == "log") PrintLog(argument);
   else return false;
@@ -388,6 +420,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: machine_snapshot REQUEST_FILE\n");
     return 2;
   }
+  CoInitialize(nullptr);
   // The print is compared byte for byte: no CR LF translation.
   _setmode(_fileno(stdout), _O_BINARY);
   std::string request;

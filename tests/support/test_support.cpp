@@ -216,10 +216,11 @@ bool ScriptedForms::ActOn(forms::Form& form) {
                   << (presses_.empty() ? "none" : presses_.front().form) << ")";
     throw std::logic_error("unexpected dialog " + form.name());
   }
-  std::string button = presses_.front().button;
+  FormPress press = presses_.front();
   presses_.pop_front();
   answered_.push_back(form.name());
-  form.Press(button);
+  for (const auto& [control, value] : press.values) form.SetControlValue(control, value);
+  form.Press(press.button);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installer/platform/stand_in.h"
@@ -123,13 +124,15 @@ class ScriptedMessageBoxes {
 };
 
 // Stands in for the user at the installer's dialogs while it lives: each modal form shown is
-// answered by pressing the next scripted button, after checking that it is the form the
+// answered by setting the scripted values and pressing the next scripted button, after checking that it is the form the
 // script expects. A form the script does not expect fails the test and ends the run with a
 // std::logic_error (a person would never come). Message boxes are left to the MessageBoxA
 // service (ScriptedMessageBoxes).
 struct FormPress {
   std::string form;
   std::string button;
+  // Typed or chosen before the press, in order: (control, value) as SetControlValue takes them.
+  std::vector<std::pair<std::string, std::string>> values{};
 };
 class ScriptedForms : public forms::StandIn {
  public:

@@ -1,7 +1,8 @@
 #pragma once
 // The main sequence run in-process on a prepared machine: a Windows directory of the test's
 // own holding SETUP.LST, a command line, and a simulated user at the dialogs (who presses OK
-// in the welcome dialog unless a test scripts otherwise) and at the message boxes.
+// in the welcome dialog and Continue in the program group dialog unless a test scripts
+// otherwise) and at the message boxes.
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ class MainSequenceTest : public ::testing::Test {
   std::vector<std::string> started_;  // command lines of the programs the run started
   // Sets what the dialogs that do nothing yet would set (the component options).
   std::function<void(::Setup&)> prepare_;
-  testing_support::ScriptedForms person_{{{"frmWelcome", "cmdOK"}}};
+  testing_support::ScriptedForms person_{
+      {{"frmWelcome", "cmdOK"}, {"frmProgramGroup", "cmdContinue"}}};
 };
 
 }  // namespace driver

@@ -60,7 +60,7 @@ class RemovalHandoffTest : public ::testing::Test {
     EXPECT_FALSE(platform::UniqueFile(CreateFileA(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                                   nullptr, OPEN_EXISTING, 0, nullptr)));
     PlaceRemovalLog(setup_.session, setup_.log, setup_.registry,
-                    setup_.setup_info.destination_directory);
+                    setup_.setup_info.destination_directory, {setup_.groups, true});
     session::WriteLogNote(setup_.session, "after the hand-off");
     session::DisableInstallLog(setup_.session);
     EXPECT_FALSE(FileExists(temporary)) << "the temporary log goes";
@@ -125,7 +125,7 @@ TEST_F(RemovalHandoffTest, ALogThatCannotBeCopiedEndsTheInstallation) {
   setup_.log.temporary_log_path = temporary;
   try {
     PlaceRemovalLog(setup_.session, setup_.log, setup_.registry,
-                    setup_.setup_info.destination_directory);
+                    setup_.setup_info.destination_directory, {setup_.groups, true});
     ADD_FAILURE() << "the installation went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.exit_code, 5u);
@@ -155,7 +155,7 @@ TEST_F(RemovalHandoffTest, AFailedRegistrationLeavesNoEntryAndRollsBackFromThePl
   session::EnableInstallLog(setup_.session, temporary);
   try {
     PlaceRemovalLog(setup_.session, setup_.log, setup_.registry,
-                    setup_.setup_info.destination_directory);
+                    setup_.setup_info.destination_directory, {setup_.groups, true});
     ADD_FAILURE() << "the installation went on";
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.exit_code, 5u);

@@ -31,7 +31,11 @@ if(WIN32)
            COMMAND ${shot} ${shots}/log_failure.png logfailure
                    "C:\\Program Files\\Quillora\\QUILL.EXE" --
                    QUILL.EXE "cannot be read" record changed unexpected)
-  set_tests_properties(status_window_screenshot_shows_its_text_centred
+  add_test(NAME program_group_screenshot_shows_its_texts_and_the_groups
+           COMMAND ${shot} ${shots}/program_group.png groups "Quillora Rirovoz" --
+                   "Program Group" "Existing Groups" Accessories Tarn Continue Exit)
+  set_tests_properties(program_group_screenshot_shows_its_texts_and_the_groups
+                       status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines
                        welcome_screenshot_shows_its_texts_centred welcome_screenshot_of_a_long_title
                        message_box_screenshot_shows_its_text_and_title

@@ -1,0 +1,18 @@
+#pragma once
+// The shell's own folders, asked for at run time: Windows NT 3.51's shell has no such call,
+// and a static import would keep a program from loading there at all.
+
+#include <string>
+
+namespace platform {
+
+// The folder's path (a CSIDL_ number), without a trailing backslash; empty when the shell
+// cannot say (no such call, no such folder on this system).
+std::string ShellFolderPath(int folder);
+
+// The desktop that all users share: the shell's, else its place on Windows NT 4.0,
+// "<Windows directory>\Profiles\All Users\Desktop". Without a trailing backslash; empty when the
+// Windows directory cannot be read.
+std::string CommonDesktopFolder();
+
+}  // namespace platform
