@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "installer/text/path_text.h"
+#include "removal/removal_texts.h"
 
 namespace removal {
 namespace {
@@ -126,10 +127,10 @@ class LogFacts {
   // A writer puts the copies of an action's files into the backup folder of a log it logged
   // into, under the action's id: a backup named anywhere else is not one it took.
   bool IsOwnBackup(std::uint32_t action_id, const std::string& backup) const {
-    return std::any_of(
-        backup_folders_.begin(), backup_folders_.end(), [&](const std::string& folder) {
-          return text::SameIgnoringCase(platform::BackupFileName(folder, action_id), backup);
-        });
+    return std::any_of(backup_folders_.begin(), backup_folders_.end(),
+                       [&](const std::string& folder) {
+                         return platform::IsBackupFileName(backup, folder, action_id);
+                       });
   }
 
   bool HasForeignBackup(std::uint32_t action_id, const BeforeImage& image) const {
@@ -211,10 +212,6 @@ std::optional<UndoStep> RegistrationAgain(const LogFacts& facts, const LogAction
   return Step(*again, path);
 }
 
-bool IsProgramManager(const LogAction& action) {
-  return IsKey(action, "ProgManGroup") || IsKey(action, "ProgManItem");
-}
-
 // An action with no before-image (a log of an older writer, or one whose images could not be
 // taken): only a directory that the action made and that is empty can safely go.
 std::vector<UndoStep> StepsWithoutImages(const LogAction& action) {
@@ -225,13 +222,48 @@ std::vector<UndoStep> StepsWithoutImages(const LogAction& action) {
   return {Step(StepKind::kCannotUndo, action.data, Reason::kNoBeforeImage)};
 }
 
+bool IsProgMan(const BeforeImage& image) {
+  return image.kind == BeforeKind::kProgManGroup || image.kind == BeforeKind::kProgManItem;
+}
+
+// A Program Manager group or item, after the action's folder and link images (which come after
+// it in the action, and so are undone before it): one the installation made is deleted through
+// the server. One that was there before stays: the server keeps no copy to put back, and on a
+// shell of Start-menu folders the link images put it back. One that no server told of stays
+// too, and is told where no folder or link image stands for it.
+std::optional<UndoStep> ProgManStep(const BeforeImage& image,
+                                    const std::vector<BeforeImage>& images, RemovalMode mode) {
+  std::vector<std::string> shell_paths;
+  for (const BeforeImage& other : images)
+    if (!IsProgMan(other)) shell_paths.push_back(other.path);
+  const bool group = image.kind == BeforeKind::kProgManGroup;
+  std::string name =
+      group ? TextOf(TextId::kProgManGroupName, {{"|1", image.path}})
+            : TextOf(TextId::kProgManItemName, {{"|1", image.path}, {"|2", image.value_name}});
+  if (!image.existed && !image.unknown) {
+    UndoStep step =
+        Step(group ? StepKind::kDeleteProgManGroup : StepKind::kDeleteProgManItem, std::move(name));
+    step.image = image;
+    step.shell_paths = std::move(shell_paths);
+    return step;
+  }
+  if (!shell_paths.empty()) return std::nullopt;
+  if (image.unknown) return Step(StepKind::kCannotUndo, std::move(name), Reason::kProgManNotTold);
+  // An uninstall leaves what was there before as it is now.
+  if (group || mode == RemovalMode::kUninstall) return std::nullopt;
+  return Step(StepKind::kCannotUndo, std::move(name), Reason::kProgManReplaced);
+}
+
 std::vector<UndoStep> RollbackSteps(const LogFacts& facts, const LogAction& action,
                                     const std::vector<BeforeImage>& images) {
   std::vector<UndoStep> steps;
   // Newest first within the action too: a key's deepest level, a shared file's count before
   // the file.
   for (auto image = images.rbegin(); image != images.rend(); ++image) {
-    if (facts.HasForeignBackup(action.id, *image)) {
+    if (IsProgMan(*image)) {
+      if (std::optional<UndoStep> step = ProgManStep(*image, images, RemovalMode::kRollback))
+        steps.push_back(std::move(*step));
+    } else if (facts.HasForeignBackup(action.id, *image)) {
       steps.push_back(Step(StepKind::kCannotUndo, image->path, Reason::kForeignBackup));
     } else {
       steps.push_back(PutBack(*image));
@@ -262,6 +294,11 @@ std::vector<UndoStep> UninstallSteps(const LogAction& action,
   // a value it wrote over, which is put back while it still holds what it wrote.
   std::vector<UndoStep> steps;
   for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    if (IsProgMan(*image)) {
+      if (std::optional<UndoStep> step = ProgManStep(*image, images, RemovalMode::kUninstall))
+        steps.push_back(std::move(*step));
+      continue;
+    }
     UndoStep step = PutBack(*image);
     if (image->kind == BeforeKind::kValue) step.installed = InstalledImageOf(action, *image);
     if (!image->existed || step.installed) steps.push_back(std::move(step));
@@ -285,10 +322,6 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
     ActionUndo undo{action->id, action->key, action->data, {}};
     if (IsRegistration(*action)) {
       if (MayHaveChanged(*action)) undo.steps = RegistrationSteps(facts, *action, mode);
-    } else if (IsProgramManager(*action)) {
-      if (MayHaveChanged(*action)) {
-        undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kNotUndoneKind)};
-      }
     } else if (std::optional<std::vector<BeforeImage>> images = ImagesOf(*action); !images) {
       undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kUnreadableImage)};
     } else if (images->empty()) {

@@ -23,7 +23,11 @@ enum class StepKind {
   kPutBack,               // image: make the thing as the image says it was
   kLowerSharedCount,      // path, value name; the file may go at 0 unless kept_before
   kRemoveEmptyDirectory,  // path, for a directory made by an action with no before-image
-  kCannotUndo,            // path: the reason says why it is left
+  // image: a Program Manager item or group the installation made, deleted through the server
+  // (a group only once the server says it is empty); path: its name for a person.
+  kDeleteProgManItem,
+  kDeleteProgManGroup,
+  kCannotUndo,  // path: the reason says why it is left
 };
 
 enum class Reason {
@@ -33,6 +37,8 @@ enum class Reason {
   kNotUndoneKind,    // an action kind this program does not undo
   kSystemFile,       // an uninstall leaves the system files it brought to other programs
   kForeignBackup,    // the copy an image names is not one the log's writer can have taken
+  kProgManNotTold,   // no server said whether the group or item was there before
+  kProgManReplaced,  // an item that was there before, which the server keeps no copy of
 };
 
 struct UndoStep {
@@ -49,6 +55,9 @@ struct UndoStep {
   std::optional<platform::BeforeImage> installed;
   // kLowerSharedCount: the count an earlier run set, or was about to set (its COUNT record).
   std::optional<std::uint32_t> count_set;
+  // kDeleteProgMan...: the folders or links of the action's other images, which a shell of
+  // Start-menu folders made for the group or item; once none is there, neither is it.
+  std::vector<std::string> shell_paths;
   Reason reason = Reason::kNone;
 };
 

@@ -70,6 +70,18 @@ constexpr Entry kTexts[] = {
     {TextId::kReasonLogNotWritable,
      "the install log cannot record what was removed, so a second run may repeat it (|1)"},
     {TextId::kKeptSharedFile, "a shared file that no program is known to use any more"},
+    {TextId::kProgManGroupName, "Program Manager group \"|1\""},
+    {TextId::kProgManItemName, "Program Manager item \"|2\" of the group \"|1\""},
+    {TextId::kReasonProgManNotTold,
+     "Program Manager did not say whether it was there before the installation, so it was left"},
+    {TextId::kReasonProgManReplaced,
+     "it was there before the installation replaced it, and Program Manager keeps no copy of "
+     "the earlier one, so the installation's was left in its place"},
+    {TextId::kReasonProgManNoAnswer, "Program Manager did not answer, so it was not removed"},
+    {TextId::kReasonProgManGroupNotEmpty, "the group holds items the installation did not make"},
+    {TextId::kReasonProgManContentsNotTold,
+     "Program Manager did not say what the group holds, so it was left"},
+    {TextId::kReasonProgManGroupNotDeleted, "Program Manager did not delete the group"},
 };
 
 }  // namespace

@@ -44,6 +44,14 @@ enum class TextId {
   kReasonLogNotWritable,
   kReasonSystemFile,
   kKeptSharedFile,
+  kProgManGroupName,
+  kProgManItemName,
+  kReasonProgManNotTold,
+  kReasonProgManReplaced,
+  kReasonProgManNoAnswer,
+  kReasonProgManGroupNotEmpty,
+  kReasonProgManContentsNotTold,
+  kReasonProgManGroupNotDeleted,
 };
 
 std::string TextOf(TextId id, const std::vector<std::pair<std::string, std::string>>& values = {});

@@ -10,6 +10,7 @@
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 #include "installer/registry/registry_number.h"
+#include "removal/progman_steps.h"
 #include "removal/removal_texts.h"
 
 namespace removal {
@@ -312,6 +313,10 @@ TextId ReasonText(Reason reason) {
     case Reason::kSystemFile: return TextId::kReasonSystemFile;
     case Reason::kForeignBackup:
       return TextId::kReasonForeignBackup;
+    case Reason::kProgManNotTold:
+      return TextId::kReasonProgManNotTold;
+    case Reason::kProgManReplaced:
+      return TextId::kReasonProgManReplaced;
     default: return TextId::kReasonNoBeforeImage;
   }
 }
@@ -326,7 +331,10 @@ Outcome CarryOutOther(const UndoStep& step) {
     case StepKind::kCannotUndo:
     case StepKind::kUnregisterDll:
     case StepKind::kUnregisterExe:
-    case StepKind::kLowerSharedCount: break;
+    case StepKind::kLowerSharedCount:
+    case StepKind::kDeleteProgManItem:
+    case StepKind::kDeleteProgManGroup:
+      break;
     case StepKind::kPutBack:
       switch (step.image.kind) {
         case BeforeKind::kFile: return PutBackFile(step.image);
@@ -334,6 +342,10 @@ Outcome CarryOutOther(const UndoStep& step) {
           return step.image.existed ? std::nullopt : RemoveDirectoryIfThere(step.image.path);
         case BeforeKind::kKey: return PutBackKey(step.image);
         case BeforeKind::kValue: return PutBackValue(step.image);
+        // The plan makes its own steps of these (kDeleteProgMan...).
+        case BeforeKind::kProgManGroup:
+        case BeforeKind::kProgManItem:
+          break;
       }
   }
   return std::nullopt;
@@ -366,6 +378,8 @@ std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
     return LowerSharedCount(step, may_remove, record_count);
   if (step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe)
     return Unregister(step);
+  if (step.kind == StepKind::kDeleteProgManItem) return DeleteProgManItem(step);
+  if (step.kind == StepKind::kDeleteProgManGroup) return DeleteProgManGroup(step);
   // No run can do more for these: they are told, and the log need not stay for them.
   if (step.kind == StepKind::kCannotUndo) return Leftover{TextOf(ReasonText(step.reason)), true};
   const BeforeImage& image = step.image;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kPresent = "PRESENT";
 constexpr std::string_view kAbsent = "ABSENT";
+constexpr std::string_view kUnknown = "UNKNOWN";
 
 struct KindName {
   BeforeKind kind;
@@ -19,7 +20,18 @@ constexpr KindName kKindNames[] = {
     {BeforeKind::kDirectory, "DIR"},
     {BeforeKind::kKey, "KEY"},
     {BeforeKind::kValue, "VALUE"},
+    {BeforeKind::kProgManGroup, "GROUP"},
+    {BeforeKind::kProgManItem, "ITEM"},
 };
+
+// The kinds whose subject has a second name: a value's, an item's title.
+bool HasSecondName(BeforeKind kind) {
+  return kind == BeforeKind::kValue || kind == BeforeKind::kProgManItem;
+}
+
+bool IsProgMan(BeforeKind kind) {
+  return kind == BeforeKind::kProgManGroup || kind == BeforeKind::kProgManItem;
+}
 
 std::string_view NameOf(BeforeKind kind) {
   for (const KindName& entry : kKindNames) {
@@ -68,18 +80,42 @@ bool IsDigestOrEmpty(std::string_view text) {
 
 std::string BackupFolderOf(const std::string& log_path) { return log_path + ".BAK"; }
 
-std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id) {
-  return backup_folder + "\\" + std::to_string(action_id) + ".BAK";
+std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id,
+                           std::size_t file_number) {
+  std::string name = backup_folder + "\\" + std::to_string(action_id);
+  if (file_number > 1) name += "." + std::to_string(file_number);
+  return name + ".BAK";
+}
+
+bool IsBackupFileName(std::string_view backup, std::string_view backup_folder,
+                      std::uint32_t action_id) {
+  const std::string stem = std::string(backup_folder) + "\\" + std::to_string(action_id);
+  constexpr std::string_view kExtension = ".BAK";
+  if (backup.size() < stem.size() + kExtension.size() ||
+      !SameIgnoringCase(backup.substr(0, stem.size()), stem) ||
+      !SameIgnoringCase(backup.substr(backup.size() - kExtension.size()), kExtension))
+    return false;
+  std::string_view between =
+      backup.substr(stem.size(), backup.size() - stem.size() - kExtension.size());
+  if (between.empty()) return true;
+  // ".<n>" with n from 2: the number BackupFileName writes for a later file.
+  if (between[0] != '.') return false;
+  std::optional<std::size_t> number = Decimal<std::size_t>(between.substr(1));
+  return number && *number > 1;
 }
 
 namespace {
 
-// What every image begins with: what it is of, the path, the value name (values only), and
-// ABSENT or PRESENT.
+// What every image begins with: what it is of, the path, the value name (values) or title
+// (items), and ABSENT, PRESENT or (groups and items) UNKNOWN.
 std::vector<std::string> SubjectFields(const BeforeImage& image) {
   std::vector<std::string> fields{std::string(NameOf(image.kind)), image.path};
-  if (image.kind == BeforeKind::kValue) fields.push_back(image.value_name);
-  fields.emplace_back(image.existed ? kPresent : kAbsent);
+  if (HasSecondName(image.kind)) fields.push_back(image.value_name);
+  if (IsProgMan(image.kind) && image.unknown) {
+    fields.emplace_back(kUnknown);
+  } else {
+    fields.emplace_back(image.existed ? kPresent : kAbsent);
+  }
   return fields;
 }
 
@@ -98,9 +134,10 @@ std::optional<std::size_t> DecodeSubject(const std::vector<std::string>& fields,
   image.kind = *kind;
   image.path = fields[1];
   std::size_t next = 2;
-  if (image.kind == BeforeKind::kValue) image.value_name = fields[next++];
+  if (HasSecondName(image.kind)) image.value_name = fields[next++];
   if (next >= fields.size()) return std::nullopt;
-  if (fields[next] == kAbsent)
+  if (fields[next] == kUnknown && IsProgMan(image.kind)) image.unknown = true;
+  if (fields[next] == kAbsent || image.unknown)
     return next + 1 == fields.size() ? std::optional(fields.size()) : std::nullopt;
   if (fields[next] != kPresent) return std::nullopt;
   image.existed = true;
@@ -233,6 +270,9 @@ std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_vi
   if (SameIgnoringCase(key, "RegValue")) return {{SubjectKind::kValue, fields[0], second()}};
   if (SameIgnoringCase(key, "ShellFolder")) return {{SubjectKind::kShellFolder, fields[0], ""}};
   if (SameIgnoringCase(key, "ShellLink")) return {{SubjectKind::kShellLink, fields[0], second()}};
+  if (SameIgnoringCase(key, "ProgManGroup")) return {{SubjectKind::kProgManGroup, fields[0], ""}};
+  if (SameIgnoringCase(key, "ProgManItem"))
+    return {{SubjectKind::kProgManItem, fields[0], second()}};
   if (!SameIgnoringCase(key, "RegKey")) return {};
   // Every level of the subkey may be made by the one change, outermost first.
   std::vector<BeforeSubject> levels;

@@ -17,6 +17,10 @@ enum class BeforeKind {
   kDirectory,  // a directory: absent or present
   kKey,        // a registry key (full name from the hive): absent or present
   kValue,      // a registry value: absent, or present with its type and data
+  // A Program Manager group (path: its name) and item (path: its group, value_name: its
+  // title): absent, present, or unknown when the server did not say.
+  kProgManGroup,
+  kProgManItem,
 };
 
 struct FileTimes {
@@ -29,8 +33,10 @@ struct FileTimes {
 struct BeforeImage {
   BeforeKind kind = BeforeKind::kFile;
   std::string path;        // file or directory path; full key name for kKey and kValue
-  std::string value_name;  // kValue only
+  std::string value_name;  // kValue; the title for kProgManItem
   bool existed = false;
+  // kProgManGroup, kProgManItem: no server said whether it was there (existed is false then).
+  bool unknown = false;
   // kFile, when it existed: the copy taken before the change; empty when none could be taken
   // (then the file can be kept, never put back).
   std::uint32_t attributes = 0;
@@ -50,9 +56,15 @@ struct BeforeImage {
 // The fields of a BEFORE record after its action id, and back. Decoding answers nothing for
 // fields that do not make a before-image of a known kind.
 // Where the copies of the files that a log's actions replace go: the folder beside the log that
-// logging started on, named after it, and in it one copy per action, named after its id.
+// logging started on, named after it, and in it the copies of each action's files, named after
+// its id: "<id>.BAK" for its first file, "<id>.<n>.BAK" for its n-th (a Program Manager item's
+// links in two Programs folders).
 std::string BackupFolderOf(const std::string& log_path);
-std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id);
+std::string BackupFileName(const std::string& backup_folder, std::uint32_t action_id,
+                           std::size_t file_number = 1);
+// True when the backup is one of BackupFileName's names for the action (letter case ignored).
+bool IsBackupFileName(std::string_view backup, std::string_view backup_folder,
+                      std::uint32_t action_id);
 
 std::vector<std::string> EncodeBeforeImage(const BeforeImage& image);
 std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fields);
@@ -88,22 +100,24 @@ inline constexpr char kSharedCountsKey[] =
 
 // What an action of a given key is about to change, before the machine is looked at.
 enum class SubjectKind {
-  kFile,         // path
-  kSharedFile,   // path: the file, and its count under kSharedCountsKey
-  kDirectory,    // path
-  kKey,          // full key name
-  kValue,        // full key name and value name
-  kShellFolder,  // folder name below the Start menu's Programs folder
-  kShellLink,    // folder name and link name
+  kFile,          // path
+  kSharedFile,    // path: the file, and its count under kSharedCountsKey
+  kDirectory,     // path
+  kKey,           // full key name
+  kValue,         // full key name and value name
+  kShellFolder,   // folder name below the Start menu's Programs folder
+  kShellLink,     // folder name and link name
+  kProgManGroup,  // group name
+  kProgManItem,   // group name and item title
 };
 struct BeforeSubject {
   SubjectKind kind;
   std::string name;
-  std::string second;  // the value name or the link name
+  std::string second;  // the value name, the link name or the item title
   bool operator==(const BeforeSubject&) const = default;
 };
-// Nothing for the keys whose change is not a thing found on the machine (self-registration,
-// Program Manager groups and items) and for keys the toolkit does not know.
+// Nothing for the keys whose change is not a thing found on the machine (self-registration)
+// and for keys the toolkit does not know.
 std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_view data);
 // What an action of a given key leaves that the removal program must find unchanged before it
 // acts on it: the value a "RegValue" action wrote, the file a self-registration registered.

@@ -1,5 +1,7 @@
 #include "installer/platform/before_image_capture.h"
 
+#include "installer/platform/dde_conversation.h"
+#include "installer/platform/progman_commands.h"
 #include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
@@ -108,12 +110,42 @@ DWORD TakeFileImage(BeforeImage& image, const std::string& backup) {
   return ERROR_SUCCESS;
 }
 
+// What Program Manager answers to a request, each in a conversation of its own.
+std::optional<std::string> ProgManAnswer(const std::string& item) {
+  return RequestInOwnConversation(kProgManService, kProgManService, item,
+                                  kProgManAnswerMilliseconds)
+      .text;
+}
+
+void SetPresence(BeforeImage& image, std::optional<bool> there) {
+  image.unknown = !there;
+  image.existed = there.value_or(false);
+}
+
+// A group or item that no server tells of is unknown, which refuses nothing: without a server
+// the installer's own commands make nothing either, and its steps go on.
+void TakeProgManImage(BeforeImage& image) {
+  std::optional<std::string> groups = ProgManAnswer(kProgManGroupsItem);
+  if (!groups) return SetPresence(image, std::nullopt);
+  const bool group_there = GroupListHolds(*groups, image.path);
+  if (image.kind == BeforeKind::kProgManGroup || !group_there)
+    return SetPresence(image, group_there);
+  // A server that keeps groups as folders (Wine's) does not answer for a group's contents.
+  std::optional<std::string> contents = ProgManAnswer(image.path);
+  if (!contents) return SetPresence(image, std::nullopt);
+  SetPresence(image, GroupContentsHoldItem(*contents, image.value_name));
+}
+
 DWORD TakeImage(BeforeImage& image, const std::string& backup) {
   switch (image.kind) {
     case BeforeKind::kFile: return TakeFileImage(image, backup);
     case BeforeKind::kDirectory: return TakeDirectoryImage(image);
     case BeforeKind::kKey: return TakeKeyImage(image);
     case BeforeKind::kValue: return TakeValueImage(image);
+    case BeforeKind::kProgManGroup:
+    case BeforeKind::kProgManItem:
+      TakeProgManImage(image);
+      return ERROR_SUCCESS;
   }
   return ERROR_INVALID_FUNCTION;
 }
@@ -146,6 +178,18 @@ std::vector<BeforeImage> ThingsToImage(const std::string& key, const std::string
         if (!link.empty()) things.push_back(ImageOf(BeforeKind::kFile, link));
         break;
       }
+      // The group or item as the server tells of it, then what a shell of Start-menu folders
+      // makes for it, so that the removal program undoes those first.
+      case SubjectKind::kProgManGroup:
+        things.push_back(ImageOf(BeforeKind::kProgManGroup, subject.name));
+        for (const std::string& folder : toolkit::ProgramGroupFolders(subject.name))
+          things.push_back(ImageOf(BeforeKind::kDirectory, folder));
+        break;
+      case SubjectKind::kProgManItem:
+        things.push_back(ImageOf(BeforeKind::kProgManItem, subject.name, subject.second));
+        for (const std::string& link : toolkit::ProgramItemLinks(subject.name, subject.second))
+          things.push_back(ImageOf(BeforeKind::kFile, link));
+        break;
     }
   }
   return things;
@@ -160,6 +204,10 @@ std::string SubjectText(const BeforeImage& image) {
     case BeforeKind::kValue:
       if (image.value_name.empty()) return "The default value of the registry key " + image.path;
       return "The value \"" + image.value_name + "\" of the registry key " + image.path;
+    case BeforeKind::kProgManGroup:
+      return "The Program Manager group " + image.path;
+    case BeforeKind::kProgManItem:
+      return "The item \"" + image.value_name + "\" of the Program Manager group " + image.path;
   }
   return image.path;
 }
@@ -210,10 +258,13 @@ std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const st
 
 BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
                                        const std::string& backup_folder, std::uint32_t action_id) {
-  const std::string backup = BackupFileName(backup_folder, action_id);
   BeforeImageCapture capture;
   capture.images = ThingsToImage(key, data);
+  std::size_t files = 0;
   for (BeforeImage& image : capture.images) {
+    const std::string backup = image.kind == BeforeKind::kFile
+                                   ? BackupFileName(backup_folder, action_id, ++files)
+                                   : std::string();
     if (DWORD error = TakeImage(image, backup)) {
       capture.unreadable = UnreadableSubject{error, SubjectText(image)};
       // The copy of a file imaged before this one belongs to no record.

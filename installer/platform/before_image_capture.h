@@ -31,12 +31,13 @@ struct BeforeImageCapture {
 };
 
 // What the action of this key and data is about to change, as it is now. A file that exists is
-// copied into backup_folder (made when needed) as "<action id>.BAK"; when the copy cannot be
+// copied into backup_folder (made when needed) under its BackupFileName; when the copy cannot be
 // made (the file is held open by another program, the disk is full), its image has no backup.
 // That fails nothing: the installer's own retry of a held file must stay possible, and a file
 // without a backup is kept by a rollback, never deleted. What is looked at goes through the
 // services table (windows_services.h): its registry reads, FindFirstFileA and
-// GetFileAttributesA.
+// GetFileAttributesA. A Program Manager group or item is asked of the PROGMAN server, each
+// request waiting at most kProgManAnswerMilliseconds; no answer makes its image unknown.
 BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
                                        const std::string& backup_folder, std::uint32_t action_id);
 

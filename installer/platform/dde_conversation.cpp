@@ -93,4 +93,10 @@ std::optional<std::string> DdeConversation::Request(const std::string& item, DWO
   return text;
 }
 
+DdeAnswer RequestInOwnConversation(const std::string& service, const std::string& topic,
+                                   const std::string& item, DWORD timeout_ms) {
+  DdeConversation conversation(service, topic);
+  return {conversation.connected(), conversation.Request(item, timeout_ms)};
+}
+
 }  // namespace platform

@@ -36,4 +36,17 @@ class DdeConversation {
   UINT last_error_ = 0;
 };
 
+// What a server said to one request.
+struct DdeAnswer {
+  bool connected = false;           // a server took the conversation
+  std::optional<std::string> text;  // nothing when it refused or did not answer in time
+};
+
+// One request in a conversation of its own. Wine's Program Manager server answers only the
+// first request of a conversation dependably: it refuses a later one every other time, and the
+// transactions after such a refusal are answered out of step. A client that asks more than
+// once therefore asks each time anew; commands may share a conversation before its request.
+DdeAnswer RequestInOwnConversation(const std::string& service, const std::string& topic,
+                                   const std::string& item, DWORD timeout_ms);
+
 }  // namespace platform

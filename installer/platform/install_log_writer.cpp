@@ -403,9 +403,12 @@ long InstallLogWriter::TakeMissingBackups() {
     // Only the copy is taken now: the image keeps what the file was when the action began.
     std::vector<BeforeImage> completed = action.before;
     std::string records;
-    const std::string backup = BackupFileName(s.backup_folder, action.id);
+    std::size_t files = 0;
     for (BeforeImage& image : completed) {
-      if (image.kind != BeforeKind::kFile || !image.existed || !image.backup.empty()) continue;
+      if (image.kind != BeforeKind::kFile) continue;
+      // The name NewAction gave the copy of this file: one per file of the action.
+      const std::string backup = BackupFileName(s.backup_folder, action.id, ++files);
+      if (!image.existed || !image.backup.empty()) continue;
       std::optional<std::string> digest = TakeBackup(image.path, backup);
       if (!digest) continue;
       image.backup = backup;

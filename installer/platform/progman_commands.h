@@ -16,6 +16,10 @@ namespace platform {
 inline constexpr char kProgManService[] = "PROGMAN";
 // The request item that lists the groups, one name followed by CR LF each.
 inline constexpr char kProgManGroupsItem[] = "Groups";
+// How long a client waits for each answer. Program Manager answers at once when it is idle; a
+// server that has not answered by then is busy with a person's dialog or hung, and a setup
+// that waits longer only looks hung itself.
+inline constexpr unsigned kProgManAnswerMilliseconds = 5000;
 
 // True when the text can travel as one quoted argument.
 bool IsProgManArgument(std::string_view text);

@@ -107,6 +107,12 @@ long CreateShellLink(const std::string& folder, const std::string& link_name,
 // link in it; empty when the name leads out of Programs or the shell cannot say.
 std::vector<std::string> ShellFolderLevelPaths(const std::string& folder);
 std::string ShellLinkPath(const std::string& folder, const std::string& link_name);
+// The folders that a shell of Start-menu folders makes for a Program Manager group (in the
+// user's and in the all-users Programs folder), and the link files it makes there for an item;
+// only those the shell names (Windows NT 3.51's names none), and none for a name that is not
+// one plain folder or file name.
+std::vector<std::string> ProgramGroupFolders(const std::string& group);
+std::vector<std::string> ProgramItemLinks(const std::string& group, const std::string& title);
 long SelfRegisterDll(const std::string& dll_path);
 long RunToCompletion(const std::string& command_line, int window_style);
 long WinPlatform();

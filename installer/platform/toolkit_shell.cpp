@@ -1,4 +1,5 @@
-// Folders and links in the user's Start menu Programs folder.
+// Folders and links in the user's Start menu Programs folder, and where a shell of such folders
+// keeps Program Manager groups and items.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -64,6 +65,21 @@ bool IsDirectory(const std::string& path) {
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("\\/:") == std::string::npos;
+}
+
+// The user's and the all-users Programs folders, as far as the shell names them: where a shell
+// of Start-menu folders makes a Program Manager group (Windows NT 4.0 puts a common group into
+// the all-users one, Wine puts every group into the user's).
+std::vector<std::string> GroupHoldingFolders() {
+  ShellFolderFunctions shell;
+  if (!shell.available()) return {};
+  std::vector<std::string> folders;
+  for (int folder : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
+    std::string path = shell.PathOf(folder);
+    if (!path.empty() && (folders.empty() || lstrcmpiA(folders[0].c_str(), path.c_str()) != 0))
+      folders.push_back(path);
+  }
+  return folders;
 }
 
 // The levels of a folder name below Programs ("A\B" gives A, B), or nothing for a name that
@@ -137,6 +153,20 @@ std::vector<std::string> ShellFolderLevelPaths(const std::string& folder) {
     paths.push_back(path);
   }
   return paths;
+}
+
+std::vector<std::string> ProgramGroupFolders(const std::string& group) {
+  if (!IsPlainName(group)) return {};
+  std::vector<std::string> folders = GroupHoldingFolders();
+  for (std::string& folder : folders) folder += '\\' + group;
+  return folders;
+}
+
+std::vector<std::string> ProgramItemLinks(const std::string& group, const std::string& title) {
+  if (!IsPlainName(title)) return {};
+  std::vector<std::string> links = ProgramGroupFolders(group);
+  for (std::string& link : links) link += '\\' + title + ".lnk";
+  return links;
 }
 
 std::string ShellLinkPath(const std::string& folder, const std::string& link_name) {

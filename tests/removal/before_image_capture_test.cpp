@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "installer/platform/before_image.h"
+#include "installer/platform/dde_conversation.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/progman_commands.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
@@ -348,6 +350,117 @@ TEST_F(UnreadableThingTest, TheCountOfASharedFileThatIsThere) {
       "SharedFile", Quoted(root_.path(), "THERE.DLL"), ERROR_ACCESS_DENIED,
       "The value \"" + count_name + "\" of the registry key " + platform::kSharedCountsKey);
   EXPECT_EQ(ReadFileBytes(file_), "there");
+}
+
+// Commands to the real Program Manager server (Wine's, in the shell: it keeps groups as folders
+// of the user's Programs folder and items as links in them), as the installer sends them.
+void TellProgMan(const std::vector<std::optional<std::string>>& commands) {
+  platform::DdeConversation conversation(platform::kProgManService, platform::kProgManService);
+  ASSERT_TRUE(conversation.connected()) << conversation.last_error();
+  for (const std::optional<std::string>& command : commands) {
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(conversation.Execute(*command, platform::kProgManAnswerMilliseconds)) << *command;
+  }
+}
+
+// A group and an item are imaged as the server tells of them, with the folders and links a
+// shell of Start-menu folders makes for them in the user's and the all-users Programs folders:
+// absent before the installer's commands, there after. Wine's server does not tell what a group
+// holds, so an item of a group that is there is unknown; its links are copied aside, each to a
+// backup of its own, also when one of them was held open at first.
+TEST(BeforeImageCaptureTest, ProgramManagerGroupsAndItemsAreImagedAsTheServerTellsOfThem) {
+  TempDirectory root;
+  const std::string log = root / "INSTLOG.000";
+  const std::string group = "Capture (1), [x]";
+  const std::string title = "Read, me";
+  ASSERT_EQ(Kit().EnableLogging(log), 0);
+
+  ASSERT_EQ(Kit().NewAction("ProgManGroup", Quoted(group)), 0);
+  std::vector<BeforeImage> images = LastImages(log);
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_EQ(images[0].kind, BeforeKind::kProgManGroup);
+  EXPECT_EQ(images[0].path, group);
+  EXPECT_FALSE(images[0].existed || images[0].unknown) << "the server lists no such group";
+  const std::string user_folder = images[1].path;
+  const std::string common_folder = images[2].path;
+  for (const BeforeImage& folder : {images[1], images[2]}) {
+    EXPECT_EQ(folder.kind, BeforeKind::kDirectory);
+    EXPECT_TRUE(folder.path.ends_with("\\Programs\\" + group)) << folder.path;
+    EXPECT_FALSE(folder.existed);
+  }
+  EXPECT_NE(user_folder, common_folder);
+  TellProgMan({platform::CreateGroupCommand(group), platform::ShowGroupCommand(group)});
+  ASSERT_EQ(Kit().CommitAction(), 0);
+
+  ASSERT_EQ(Kit().NewAction("ProgManItem", Quoted(group, title)), 0);
+  images = LastImages(log);
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_EQ(images[0].kind, BeforeKind::kProgManItem);
+  EXPECT_EQ(images[0].value_name, title);
+  EXPECT_TRUE(images[0].unknown) << "Wine's server does not tell what a group holds";
+  EXPECT_FALSE(images[1].existed || images[2].existed) << "its links tell";
+  EXPECT_EQ(images[1].path, user_folder + "\\" + title + ".lnk");
+  EXPECT_EQ(images[2].path, common_folder + "\\" + title + ".lnk");
+  TellProgMan({platform::ShowGroupCommand(group),
+               platform::AddItemCommand("C:\\windows\\notepad.exe ", title)});
+  ASSERT_EQ(Kit().CommitAction(), 0);
+  const std::string user_link = user_folder + "\\" + title + ".lnk";
+  const std::string common_link = common_folder + "\\" + title + ".lnk";
+  ASSERT_TRUE(FileExists(user_link)) << "the server made the item as a link";
+  ASSERT_TRUE(CreateDirectoryA(common_folder.c_str(), nullptr));
+  WriteFileBytes(common_link, "another link");
+
+  ASSERT_EQ(Kit().NewAction("ProgManGroup", Quoted(group)), 0);
+  images = LastImages(log);
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_TRUE(images[0].existed);
+  EXPECT_TRUE(images[1].existed && images[2].existed);
+  ASSERT_EQ(Kit().CommitAction(), 0);
+
+  {
+    HANDLE held = CreateFileA(common_link.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(Kit().NewAction("ProgManItem", Quoted(group, title)), 0);
+    CloseHandle(held);
+  }
+  const std::string id = std::to_string(Kit().LastActionId());
+  images = LastImages(log);
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_TRUE(images[0].unknown);
+  EXPECT_EQ(images[1].backup, log + ".BAK\\" + id + ".BAK");
+  EXPECT_EQ(ReadFileBytes(images[1].backup), ReadFileBytes(user_link));
+  EXPECT_EQ(images[2].backup, "") << "held open";
+  ASSERT_EQ(Kit().TakeMissingBackups(), 0);
+  images = LastImages(log);
+  ASSERT_EQ(images.size(), 4u);
+  EXPECT_EQ(images[3].path, common_link);
+  EXPECT_EQ(images[3].backup, log + ".BAK\\" + id + ".2.BAK") << "a copy of its own";
+  EXPECT_EQ(ReadFileBytes(images[3].backup), "another link");
+  EXPECT_EQ(ReadFileBytes(images[1].backup), ReadFileBytes(user_link)) << "the first one kept";
+  ASSERT_EQ(Kit().CommitAction(), 0);
+
+  // An item of a group the server does not list is not there either; names that are no
+  // single folder or file name get no folder or link image.
+  struct Case {
+    std::string key, data;
+    std::size_t images;
+    bool unknown;
+  };
+  for (const Case& c : {Case{"ProgManItem", Quoted("No Such Group", title), 3, false},
+                        Case{"ProgManGroup", Quoted("Outer\\Inner"), 1, false},
+                        Case{"ProgManItem", Quoted(group, "a/b"), 1, true}}) {
+    ASSERT_EQ(Kit().NewAction(c.key, c.data), 0) << c.data;
+    images = LastImages(log);
+    EXPECT_EQ(images.size(), c.images) << c.data;
+    EXPECT_EQ(images[0].unknown, c.unknown) << c.data;
+    for (const BeforeImage& image : images) EXPECT_FALSE(image.existed) << image.path;
+    ASSERT_EQ(Kit().CommitAction(), 0);
+  }
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  TellProgMan({platform::DeleteGroupCommand(group)});
+  DeleteFileA(common_link.c_str());
+  RemoveDirectoryA(common_folder.c_str());
 }
 
 }  // namespace

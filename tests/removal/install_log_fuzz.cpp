@@ -250,8 +250,10 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
           "a step left undone says why, and only such a step");
   bool aborted = action.state == LogActionState::kAborted;
   Require(!aborted || step.kind == StepKind::kPutBack || step.kind == StepKind::kRegisterDll ||
-              step.kind == StepKind::kRegisterExe || step.reason == Reason::kUnreadableImage ||
-              step.reason == Reason::kForeignBackup,
+              step.kind == StepKind::kRegisterExe || step.kind == StepKind::kDeleteProgManItem ||
+              step.kind == StepKind::kDeleteProgManGroup ||
+              step.reason == Reason::kUnreadableImage || step.reason == Reason::kForeignBackup ||
+              step.reason == Reason::kProgManNotTold || step.reason == Reason::kProgManReplaced,
           "of an aborted action only its before-images are put back");
   switch (step.kind) {
     case StepKind::kPutBack: {
@@ -288,6 +290,16 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
       Require(text::SameIgnoringCase(action.key, "CreateDir") && action.before.empty(),
               "only a directory made with no before-image goes when empty");
       break;
+    case StepKind::kDeleteProgManItem:
+    case StepKind::kDeleteProgManGroup: {
+      const platform::BeforeKind kind = step.kind == StepKind::kDeleteProgManItem
+                                            ? platform::BeforeKind::kProgManItem
+                                            : platform::BeforeKind::kProgManGroup;
+      Require(step.image.kind == kind && !step.image.existed && !step.image.unknown &&
+                  std::find(images.begin(), images.end(), step.image) != images.end(),
+              "only a group or item that was not there before is deleted");
+      break;
+    }
     case StepKind::kCannotUndo:
       break;
   }
@@ -328,9 +340,17 @@ void CheckPlan(const InstallLogContents& log, RemovalMode mode) {
 bool WriterCouldHaveTaken(const InstallLogContents& log, const LogAction& action,
                           const std::string& backup) {
   for (const platform::LogRecord& record : log.records) {
-    if (record.kind == platform::LogRecordKind::kEnable && !record.fields.empty() &&
-        text::SameIgnoringCase(
-            platform::BackupFileName(platform::BackupFolderOf(record.fields[0]), action.id),
+    if (record.kind != platform::LogRecordKind::kEnable || record.fields.empty()) continue;
+    // The name of the action's n-th file copy, n read back from the name: the digits after
+    // the last dot before the extension, or none for the first.
+    const std::string stem = backup.size() > 4 ? backup.substr(0, backup.size() - 4) : "";
+    const std::string last = stem.substr(stem.find_last_of('.') + 1);
+    std::size_t file = 1;
+    if (!last.empty() && last.size() < 9 &&
+        std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      file = std::stoul(last);
+    if (text::SameIgnoringCase(
+            platform::BackupFileName(platform::BackupFolderOf(record.fields[0]), action.id, file),
             backup))
       return true;
   }

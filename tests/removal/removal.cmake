@@ -29,6 +29,7 @@ add_fuzz_test(install_log_fuzz TEST removal_install_log_fuzz
                       ${CMAKE_SOURCE_DIR}/installer/platform/before_image.cpp
                       ${CMAKE_SOURCE_DIR}/installer/platform/content_digest.cpp
                       ${CMAKE_SOURCE_DIR}/removal/removal_plan.cpp
+                      ${CMAKE_SOURCE_DIR}/removal/removal_texts.cpp
                       ${CMAKE_SOURCE_DIR}/removal/log_trust.cpp
                       ${CMAKE_SOURCE_DIR}/installer/text/path_text.cpp
               CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/install_log_corpus SECONDS 30)

@@ -115,6 +115,17 @@ BeforeImage Of(BeforeKind kind, const std::string& path, bool existed) {
   return image;
 }
 
+// A Program Manager group or item (a title given) as the server told of it: there or not, or
+// nothing when it did not say.
+BeforeImage ProgMan(const std::string& group, const std::string& title, std::optional<bool> there) {
+  BeforeImage image =
+      Of(title.empty() ? BeforeKind::kProgManGroup : BeforeKind::kProgManItem, group, false);
+  image.value_name = title;
+  image.existed = there.value_or(false);
+  image.unknown = !there;
+  return image;
+}
+
 TEST(BeforeImageTest, EveryKindReadsBackAsWritten) {
   const BeforeImage images[] = {
       File("C:\\A\\B.DLL", false),
@@ -123,11 +134,20 @@ TEST(BeforeImageTest, EveryKindReadsBackAsWritten) {
       Value("HKEY_LOCAL_MACHINE\\S", "V, \"W\"", true),
       Of(BeforeKind::kDirectory, "C:\\A", true),
       Of(BeforeKind::kKey, "HKEY_CURRENT_USER\\K", false),
+      ProgMan("Q (1), [x]", "", true),
+      ProgMan("Q", "", false),
+      ProgMan("Q", "", std::nullopt),
+      ProgMan("Q", "Read, me", true),
+      ProgMan("Q", "Read, me", std::nullopt),
   };
   for (const BeforeImage& image : images) {
     std::vector<std::string> fields = platform::EncodeBeforeImage(image);
     EXPECT_EQ(platform::DecodeBeforeImage(fields), image) << fields[0] << " " << fields[1];
   }
+  EXPECT_EQ(platform::EncodeBeforeImage(ProgMan("Q", "Read, me", std::nullopt)),
+            (std::vector<std::string>{"ITEM", "Q", "Read, me", "UNKNOWN"}));
+  EXPECT_EQ(platform::EncodeBeforeImage(ProgMan("Q", "", false)),
+            (std::vector<std::string>{"GROUP", "Q", "ABSENT"}));
   EXPECT_EQ(
       platform::EncodeBeforeImage(File("C:\\F", true)),
       (std::vector<std::string>{"FILE", "C:\\F", "PRESENT", "33", "1", "0", "133000000000000000",
@@ -182,8 +202,32 @@ TEST(BeforeImageTest, FieldsOfNoKnownImageAreRefused) {
       {"DIR", "C:\\A", "PRESENT", "1"},
       {"FILE", "C:\\F", "PRESENT", "33", "1", "0", "2", "3", "C:\\B", "abc"},  // no digest
       {"FILE", "C:\\F", "PRESENT", "33", "1", "0", "2", "3", "C:\\B", kDigest, "x"},
+      {"FILE", "C:\\F", "UNKNOWN"},  // only a server's answer can be unknown
+      {"ITEM", "Q", "PRESENT"},      // no title
+      {"GROUP", "Q", "UNKNOWN", "x"},
+      {"GROUP", "Q", "PRESENT", "1"},
   };
   for (const auto& fields : broken) EXPECT_FALSE(platform::DecodeBeforeImage(fields));
+}
+
+// An action's file copies: "<id>.BAK" for its first file, "<id>.<n>.BAK" for its n-th; no
+// other name is one of its copies.
+TEST(BeforeImageTest, EachFileOfAnActionHasACopyOfItsOwn) {
+  EXPECT_EQ(platform::BackupFileName("C:\\T\\L.BAK", 7), "C:\\T\\L.BAK\\7.BAK");
+  EXPECT_EQ(platform::BackupFileName("C:\\T\\L.BAK", 7, 2), "C:\\T\\L.BAK\\7.2.BAK");
+  struct Case {
+    const char* backup;
+    bool of_action_7;
+  };
+  for (const Case& c : {Case{"C:\\T\\L.BAK\\7.BAK", true}, Case{"c:\\t\\l.bak\\7.bak", true},
+                        Case{"C:\\T\\L.BAK\\7.2.BAK", true}, Case{"C:\\T\\L.BAK\\7.12.BAK", true},
+                        Case{"C:\\T\\L.BAK\\7.1.BAK", false}, Case{"C:\\T\\L.BAK\\7.02.BAK", false},
+                        Case{"C:\\T\\L.BAK\\7..BAK", false}, Case{"C:\\T\\L.BAK\\77.BAK", false},
+                        Case{"C:\\T\\L.BAK\\17.BAK", false}, Case{"C:\\T\\L.BAK\\7.BAK.X", false},
+                        Case{"C:\\T\\L.BAK\\7.x.BAK", false}, Case{"C:\\U\\L.BAK\\7.BAK", false},
+                        Case{"C:\\T\\L.BAK\\7", false}}) {
+    EXPECT_EQ(platform::IsBackupFileName(c.backup, "C:\\T\\L.BAK", 7), c.of_action_7) << c.backup;
+  }
 }
 
 TEST(BeforeImageTest, ActionDataNamesWhatTheChangeTouches) {
@@ -210,7 +254,8 @@ TEST(BeforeImageTest, ActionDataNamesWhatTheChangeTouches) {
       {"ShellLink", "\"Q R\", \"Q's\"", {{SubjectKind::kShellLink, "Q R", "Q's"}}},
       {"ShellFolder", "\"Q R\"", {{SubjectKind::kShellFolder, "Q R", ""}}},
       {"DllSelfRegister", "\"C:\\Q\\A.DLL\"", {}},
-      {"ProgManGroup", "\"Q\"", {}},
+      {"ProgManGroup", "\"Q (1), [x]\"", {{SubjectKind::kProgManGroup, "Q (1), [x]", ""}}},
+      {"ProgManItem", "\"Q\", \"Read, me\"", {{SubjectKind::kProgManItem, "Q", "Read, me"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::BeforeSubjectsOf(c.key, c.data), c.subjects) << c.key << " " << c.data;
@@ -617,4 +662,115 @@ TEST(RemovalPlanTest, TemporaryFilesAreTakenBackByARollbackOnly) {
   std::vector<removal::ActionUndo> uninstall = removal::PlanRemoval(log, RemovalMode::kUninstall);
   ASSERT_EQ(uninstall.size(), 1u);
   EXPECT_EQ(uninstall[0].id, 1u);
+}
+
+// A Program Manager group or item is deleted through the server when the installation made it;
+// one that was there before, or that no server told of, stays, and is told when no folder or
+// link stands for it. The folders and links a shell of Start-menu folders made go first.
+TEST(RemovalPlanTest, ProgramManagerGroupsAndItemsGoOnlyWhenTheInstallationMadeThem) {
+  using removal::Reason;
+  const std::string user = "C:\\U\\Programs\\Q (1)";
+  const std::string common = "C:\\A\\Programs\\Q (1)";
+  const BeforeImage user_link = FileOf("1", user + "\\Read, me.lnk", true);
+  BeforeImage common_link = FileOf("1", common + "\\Read, me.lnk", true);
+  common_link.backup = "C:\\TEMP\\L.BAK\\1.2.BAK";
+  const std::vector<BeforeImage> no_shell;
+  const std::vector<BeforeImage> folders = {Of(BeforeKind::kDirectory, user, false),
+                                            Of(BeforeKind::kDirectory, common, false)};
+  const std::vector<BeforeImage> new_links = {File(user + "\\Read, me.lnk", false),
+                                              File(common + "\\Read, me.lnk", false)};
+  const std::vector<BeforeImage> old_links = {user_link, common_link};
+  using Expected = std::vector<std::pair<StepKind, Reason>>;
+  const auto put_back = std::pair{StepKind::kPutBack, Reason::kNone};
+  const auto delete_group = std::pair{StepKind::kDeleteProgManGroup, Reason::kNone};
+  const auto delete_item = std::pair{StepKind::kDeleteProgManItem, Reason::kNone};
+  const auto not_told = std::pair{StepKind::kCannotUndo, Reason::kProgManNotTold};
+  struct Case {
+    const char* name;
+    std::string title;  // empty for a group
+    std::optional<bool> there;
+    std::vector<BeforeImage> shell;
+    RemovalMode mode;
+    Expected steps;
+  };
+  const Case cases[] = {
+      {"a new group", "", false, no_shell, RemovalMode::kRollback, {delete_group}},
+      {"a new group with folders",
+       "",
+       false,
+       folders,
+       RemovalMode::kUninstall,
+       {put_back, put_back, delete_group}},
+      {"a group there before", "", true, no_shell, RemovalMode::kRollback, {}},
+      {"a group not told of", "", std::nullopt, no_shell, RemovalMode::kUninstall, {not_told}},
+      {"a group not told of, with folders",
+       "",
+       std::nullopt,
+       folders,
+       RemovalMode::kRollback,
+       {put_back, put_back}},
+      {"a new item with links",
+       "Read, me",
+       false,
+       new_links,
+       RemovalMode::kRollback,
+       {put_back, put_back, delete_item}},
+      {"a new item", "Read, me", false, no_shell, RemovalMode::kUninstall, {delete_item}},
+      {"an item replaced",
+       "Read, me",
+       true,
+       no_shell,
+       RemovalMode::kRollback,
+       {{StepKind::kCannotUndo, Reason::kProgManReplaced}}},
+      {"an item there before, uninstalled",
+       "Read, me",
+       true,
+       no_shell,
+       RemovalMode::kUninstall,
+       {}},
+      {"an item replaced, with saved links",
+       "Read, me",
+       true,
+       old_links,
+       RemovalMode::kRollback,
+       {put_back, put_back}},
+      {"an item not told of, with new links",
+       "Read, me",
+       std::nullopt,
+       new_links,
+       RemovalMode::kUninstall,
+       {put_back, put_back}},
+      {"an item not told of",
+       "Read, me",
+       std::nullopt,
+       no_shell,
+       RemovalMode::kRollback,
+       {not_told}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BeforeImage image = ProgMan("Q (1)", c.title, c.there);
+    std::string log = Header() + Enable();
+    log += c.title.empty() ? Begin(0, "1", "ProgManGroup", "\"Q (1)\"")
+                           : Begin(0, "1", "ProgManItem", "\"Q (1)\", \"" + c.title + "\"");
+    log += Before(1, "1", image);
+    for (const BeforeImage& shell : c.shell) log += Before(1, "1", shell);
+    InstallLogContents contents = ParseInstallLog(log + Commit(0, "1"));
+    ASSERT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+    std::vector<removal::ActionUndo> plan = removal::PlanRemoval(contents, c.mode);
+    ASSERT_EQ(plan.size(), 1u);
+    Expected steps;
+    for (const removal::UndoStep& step : plan[0].steps) steps.emplace_back(step.kind, step.reason);
+    EXPECT_EQ(steps, c.steps);
+    if (steps.empty() || steps.back() == put_back) continue;
+    const removal::UndoStep& last = plan[0].steps.back();
+    EXPECT_EQ(last.path, c.title.empty()
+                             ? "Program Manager group \"Q (1)\""
+                             : "Program Manager item \"Read, me\" of the group \"Q (1)\"");
+    if (last.kind == StepKind::kCannotUndo) continue;
+    EXPECT_EQ(last.image, image);
+    std::vector<std::string> shell_paths;
+    for (const BeforeImage& shell : c.shell) shell_paths.push_back(shell.path);
+    EXPECT_EQ(last.shell_paths, shell_paths);
+  }
 }

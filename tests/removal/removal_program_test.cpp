@@ -14,7 +14,9 @@
 #include "installer/installlog/removal_command.h"
 #include "installer/installlog/removal_handoff.h"
 #include "installer/platform/before_image.h"
+#include "installer/platform/dde_conversation.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/progman_commands.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
@@ -1080,6 +1082,153 @@ TEST(UninstallTest, ItAsksOnceAndNoRemovesNothingWhileYesAlsoAsksAboutAnUnusedSh
   EXPECT_TRUE(FileExists(m.shared)) << "another program still counts on this one";
   EXPECT_FALSE(FileExists(installed.placed));
   EXPECT_NE(yes.output.find("Quillora Rirovoz was removed."), std::string::npos) << yes.output;
+}
+
+// ---- Program Manager ----
+
+// Sends the commands in one conversation with the real server (Wine's, in the shell: it keeps
+// groups as folders of the user's Programs folder and items as links in them); whether it
+// took each.
+std::vector<bool> TellProgMan(const std::vector<std::optional<std::string>>& commands) {
+  platform::DdeConversation conversation(platform::kProgManService, platform::kProgManService);
+  EXPECT_TRUE(conversation.connected());
+  std::vector<bool> taken;
+  for (const std::optional<std::string>& command : commands)
+    taken.push_back(command &&
+                    conversation.Execute(*command, platform::kProgManAnswerMilliseconds));
+  return taken;
+}
+
+bool ServerListsGroup(const std::string& group) {
+  platform::DdeAnswer groups = platform::RequestInOwnConversation(
+      platform::kProgManService, platform::kProgManService, platform::kProgManGroupsItem,
+      platform::kProgManAnswerMilliseconds);
+  EXPECT_TRUE(groups.text);
+  return groups.text && platform::GroupListHolds(*groups.text, group);
+}
+
+// The user's Programs folder, where Wine's server keeps its groups.
+std::string UserProgramsFolder() {
+  std::string folder = platform::toolkit::ProgramGroupFolders("G").at(0);
+  return folder.substr(0, folder.size() - 1);
+}
+
+std::vector<bool> MakeProgManItem(const std::string& group, const std::string& title,
+                                  const std::string& program) {
+  return TellProgMan({platform::ShowGroupCommand(group),
+                      platform::AddItemCommand("C:\\windows\\" + program + " ", title)});
+}
+
+// The installer's Program Manager steps on record with their images, as the toolkit takes
+// them: a rollback and an uninstall delete the group and the item the installation made (here
+// through their folder and link), a rollback puts back the link of an item it replaced, and
+// another group with its item is left alone.
+TEST(ProgramManagerTest, WhatTheInstallationMadeGoesAndWhatWasThereStays) {
+  const std::string group = "Quillora (Demo), [1]";
+  const std::string title = "Read, me (1)";
+  const std::string shared = "Tarn Ridge";
+  ASSERT_EQ(TellProgMan({platform::CreateGroupCommand("Other Group")}), std::vector{true});
+  ASSERT_EQ(MakeProgManItem("Other Group", "Other Item", "notepad.exe"), (std::vector{true, true}));
+  ASSERT_EQ(TellProgMan({platform::CreateGroupCommand(shared)}), std::vector{true});
+  ASSERT_EQ(MakeProgManItem(shared, "Old Item", "notepad.exe"), (std::vector{true, true}));
+  const std::string programs = UserProgramsFolder();
+  const std::string replaced = shared + "\\Old Item.lnk";
+  for (const char* mode : {" -e 1 -f", " -q"}) {
+    SCOPED_TRACE(mode);
+    const bool rollback = std::string(mode) == " -e 1 -f";
+    Machine m;
+    const std::map<std::string, FileState> before = TreeOf(programs);
+    ASSERT_TRUE(before.count(replaced) && before.count("Other Group\\Other Item.lnk"));
+    ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+    Install("ProgManGroup", Quoted(group), [&] {
+      EXPECT_EQ(TellProgMan({platform::CreateGroupCommand(group)}), std::vector{true});
+    });
+    Install("ProgManItem", Quoted(group, title), [&] {
+      EXPECT_EQ(MakeProgManItem(group, title, "notepad.exe"), (std::vector{true, true}));
+    });
+    Install("ProgManItem", Quoted(shared, "Old Item"), [&] {
+      TellProgMan({platform::ShowGroupCommand(shared), platform::ReplaceItemCommand("Old Item")});
+      EXPECT_EQ(MakeProgManItem(shared, "Old Item", "regedit.exe"), (std::vector{true, true}));
+    });
+    ASSERT_EQ(Kit().DisableLogging(), 0);
+    ASSERT_TRUE(FileExists(programs + group + "\\" + title + ".lnk"));
+    ASSERT_NE(ReadFileBytes(programs + replaced), before.at(replaced).bytes);
+    if (!rollback) {
+      ASSERT_EQ(Kit().DiscardBackups(), 0);
+      testing_support::RegisterUninstallEntryFor(m.log);
+    }
+
+    Finished run = RunRemoval("-n " + m.log + mode, m.root);
+    EXPECT_EQ(run.exit_code, 0u) << run.output;
+    EXPECT_EQ(run.output.find("Program Manager"), std::string::npos) << run.output;
+    EXPECT_FALSE(ServerListsGroup(group));
+    std::map<std::string, FileState> after = TreeOf(programs);
+    if (rollback) {
+      EXPECT_EQ(after, before) << "gone, put back byte for byte, and untouched";
+    } else {
+      EXPECT_NE(after.at(replaced), before.at(replaced)) << "there before: it stays as it is";
+      after.erase(replaced);
+      std::map<std::string, FileState> others = before;
+      others.erase(replaced);
+      EXPECT_EQ(after, others);
+    }
+  }
+}
+
+// A log as it is made where groups are no folders (Windows NT 3.51's Program Manager): the
+// item the installation made is deleted through the server, but its group only once the server
+// says it holds nothing, and Wine's does not say: since a shell may delete a group with all it
+// holds, the group stays, and so does an item no server told of.
+TEST(ProgramManagerTest, WithoutFoldersTheServerDeletesTheItemButNoGroupItDoesNotKnowEmpty) {
+  Machine m;
+  const std::string group = "Quillora, (3.51)";
+  ASSERT_EQ(TellProgMan({platform::CreateGroupCommand(group)}), std::vector{true});
+  ASSERT_EQ(MakeProgManItem(group, "Made", "notepad.exe"), (std::vector{true, true}));
+  ASSERT_EQ(MakeProgManItem(group, "Not told of", "notepad.exe"), (std::vector{true, true}));
+  auto before = [](const std::string& id, platform::BeforeKind kind, const std::string& group,
+                   const std::string& title, bool unknown) {
+    platform::BeforeImage image;
+    image.kind = kind;
+    image.path = group;
+    image.value_name = title;
+    image.unknown = unknown;
+    std::vector<std::string> fields{id};
+    for (std::string& field : platform::EncodeBeforeImage(image)) fields.push_back(field);
+    return platform::EncodeLogRecord(1, platform::LogRecordKind::kBefore, fields);
+  };
+  using platform::LogRecordKind;
+  WriteFileBytes(m.log,
+                 platform::EncodeLogRecord(0, LogRecordKind::kHeader, {"1", "2"}) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kEnable,
+                                               {m.log, "9", "2026-12-21T20:00:00Z"}) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kBegin,
+                                               {"1", "ProgManGroup", Quoted(group)}) +
+                     before("1", platform::BeforeKind::kProgManGroup, group, "", false) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kCommit, {"1"}) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kBegin,
+                                               {"2", "ProgManItem", Quoted(group, "Made")}) +
+                     before("2", platform::BeforeKind::kProgManItem, group, "Made", false) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kCommit, {"2"}) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kBegin,
+                                               {"3", "ProgManItem", Quoted(group, "Not told of")}) +
+                     before("3", platform::BeforeKind::kProgManItem, group, "Not told of", true) +
+                     platform::EncodeLogRecord(0, LogRecordKind::kCommit, {"3"}));
+  const std::string folder = UserProgramsFolder() + group;
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << "no second run could do more: " << run.output;
+  EXPECT_FALSE(FileExists(folder + "\\Made.lnk")) << "deleted through the server";
+  EXPECT_TRUE(FileExists(folder + "\\Not told of.lnk"));
+  EXPECT_TRUE(ServerListsGroup(group));
+  EXPECT_NE(run.output.find("Program Manager group \"" + group +
+                            "\": Program Manager did not say what the group holds, so it was left"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Program Manager item \"Not told of\" of the group \"" + group +
+                            "\": Program Manager did not say whether it was there before"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(FileExists(m.log)) << "nothing is left for a second run";
 }
 
 }  // namespace

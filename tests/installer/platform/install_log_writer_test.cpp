@@ -384,7 +384,8 @@ TEST(InstallLogWriterTest, ARefusedActionIsHeldOpenAndNeverWritten) {
       });
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(first), 0);
-  ASSERT_EQ(log.NewAction("ProgManGroup", "\"Quillora\""), 0);
+  // An action with no before-image, so that the records around the refused one are few.
+  ASSERT_EQ(log.NewAction("RemoteRegister", "\"C:\\Q\\QUILL.VBR\""), 0);
   EXPECT_EQ(log.NewAction("RegValue", refused_data), ERROR_ACCESS_DENIED);
   EXPECT_NE(log.LastFailureText().find("HKEY_CURRENT_USER\\Software\\WriterRefused"),
             std::string::npos)
