@@ -127,17 +127,17 @@ bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
   try {
     std::string command_line =
         RemovalCommandLine(log.removal_program_path, log.temporary_log_path, kRemovalForLater);
-    if (!RegisterUninstallEntry(session, log, registry, destination_directory, command_line))
-      return false;
-    if (text::HasNewShell()) return true;
-    // A Program Manager command cannot carry the quotes a path with a blank would need: the
-    // icon starts the program by its short path.
-    std::string icon_command_line = RemovalCommandLine(
-        text::ShortPathOf(log.removal_program_path), log.temporary_log_path, kRemovalForLater);
-    groups::ProgManCreateItem(
-        session, icon_place.groups, session.background, icon_command_line,
-        session::LoadMessage(kRemoveIconTitle, {{"|1", session.application_title}}));
-    return true;
+    if (!text::HasNewShell()) {
+      // A Program Manager command cannot carry the quotes a path with a blank would need: the
+      // icon starts the program by its short path. The icon is on record once made; the entry,
+      // which a failure deletes again, comes after it.
+      std::string icon_command_line = RemovalCommandLine(
+          text::ShortPathOf(log.removal_program_path), log.temporary_log_path, kRemovalForLater);
+      groups::ProgManCreateItem(
+          session, icon_place.groups, session.background, icon_command_line,
+          session::LoadMessage(kRemoveIconTitle, {{"|1", session.application_title}}));
+    }
+    return RegisterUninstallEntry(session, log, registry, destination_directory, command_line);
   } catch (const platform::SetupError&) {
     return false;
   }

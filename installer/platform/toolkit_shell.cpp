@@ -1,60 +1,22 @@
 // Folders and links in the user's Start menu Programs folder, and where a shell of such folders
 // keeps Program Manager groups and items.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/shell_folder_path.h"
 #include "installer/platform/win_handles.h"
 
 namespace platform::toolkit {
 namespace {
 
-// The shell's folder functions, looked up at run time: Windows NT 3.51's shell32 has none of
-// them, and a static import would keep the program from loading there at all.
-class ShellFolderFunctions {
- public:
-  ShellFolderFunctions() : shell_(LoadLibraryA("shell32.dll")) {
-    if (!shell_) return;
-    get_malloc_ = Find<decltype(&SHGetMalloc)>("SHGetMalloc");
-    get_location_ = Find<decltype(&SHGetSpecialFolderLocation)>("SHGetSpecialFolderLocation");
-    get_path_ = Find<decltype(&SHGetPathFromIDListA)>("SHGetPathFromIDListA");
-  }
-  bool available() const { return get_malloc_ && get_location_ && get_path_; }
-
-  // The folder's path, without a trailing backslash; empty when the shell cannot say.
-  std::string PathOf(int folder) const {
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(get_location_(nullptr, folder, &list)) || !list) return "";
-    char path[MAX_PATH + 1] = {};
-    const bool found = get_path_(list, path);
-    ComPtr<IMalloc> allocator;
-    if (SUCCEEDED(get_malloc_(reinterpret_cast<IMalloc**>(allocator.put_void()))))
-      allocator->Free(list);
-    return found ? path : "";
-  }
-
- private:
-  template <typename Function>
-  Function Find(const char* name) const {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(shell_.get(), name)));
-  }
-
-  UniqueLibrary shell_;
-  decltype(&SHGetMalloc) get_malloc_ = nullptr;
-  decltype(&SHGetSpecialFolderLocation) get_location_ = nullptr;
-  decltype(&SHGetPathFromIDListA) get_path_ = nullptr;
-};
-
 // The user's Start menu Programs folder, without a trailing backslash; empty when the shell
-// cannot say. Windows NT 4.0's shell32 has no SHGetSpecialFolderPathA, hence the item list.
-std::string ProgramsFolder() {
-  ShellFolderFunctions shell;
-  return shell.available() ? shell.PathOf(CSIDL_PROGRAMS) : "";
-}
+// cannot say.
+std::string ProgramsFolder() { return ShellFolderPath(CSIDL_PROGRAMS); }
 
 bool IsDirectory(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
@@ -71,11 +33,9 @@ bool IsPlainName(const std::string& name) {
 // of Start-menu folders makes a Program Manager group (Windows NT 4.0 puts a common group into
 // the all-users one, Wine puts every group into the user's).
 std::vector<std::string> GroupHoldingFolders() {
-  ShellFolderFunctions shell;
-  if (!shell.available()) return {};
   std::vector<std::string> folders;
   for (int folder : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
-    std::string path = shell.PathOf(folder);
+    std::string path = ShellFolderPath(folder);
     if (!path.empty() && (folders.empty() || lstrcmpiA(folders[0].c_str(), path.c_str()) != 0))
       folders.push_back(path);
   }

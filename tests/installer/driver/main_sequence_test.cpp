@@ -7,6 +7,7 @@
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
 #include "tests/installer/driver/main_sequence_fixture.h"
+#include "tests/support/recording_server.h"
 
 namespace driver {
 namespace {
@@ -27,6 +28,40 @@ TEST_F(MainSequenceTest, GoodSetupListRunsToTheSuccessfulEnd) {
   std::string log = testing_support::ReadFileBytes("C:\\Program Files\\Quillora\\UNINST.LOG");
   EXPECT_THAT(log, HasSubstr("ENABLE\t" + log_path_));
   EXPECT_THAT(log, HasSubstr("DISABLE"));
+}
+
+// Whatever is typed into the program group dialog is a group name where it reaches Program
+// Manager: the common group an administrator's installation makes, and the icons in it.
+TEST_F(MainSequenceTest, ATypedGroupNameReachesProgramManagerAsANameOnly) {
+  platform::HelperLibrary helper;
+  ASSERT_NE(helper.RunningAsAdministrator(), 0) << "the common group needs an administrator";
+  WriteSetupList(kGoodSetupList);
+  testing_support::RecordingServer server;
+  testing_support::ScriptedForms person(
+      {{"frmWelcome", "cmdOK"},
+       {"frmProgramGroup", "cmdContinue", {{"TxtGroupName", "x)][DeleteGroup(\"Accessories"}}}});
+  testing_support::ScriptedMessageBoxes boxes;
+  EXPECT_EQ(Run(), 6u);
+  std::vector<std::string> commands;
+  for (const std::string& record : server.Records())
+    if (record.rfind("REQUEST ", 0) != 0) commands.push_back(record);
+  EXPECT_EQ(commands, (std::vector<std::string>{
+                          "[CreateGroup(\"x)][DeleteGroup('Accessories\",1)]",
+                          "[AddItem(\"C:\\Program Files\\Quillora\\TRAUTMK.EXE\",\"Quillora "
+                          "Rirovoz\")]",
+                          "[AddItem(\"QUILLORA.EXE\",\"Personal Quillora Rirovoz\")]",
+                      }));
+  platform::InstallLogContents log = platform::ParseInstallLog(
+      testing_support::ReadFileBytes("C:\\Program Files\\Quillora\\UNINST.LOG"));
+  std::vector<std::string> groups;
+  for (const platform::LogAction& action : log.actions)
+    if (action.key.rfind("ProgMan", 0) == 0) groups.push_back(action.key + " " + action.data);
+  EXPECT_EQ(groups, (std::vector<std::string>{
+                        "ProgManGroup \"x)][DeleteGroup('Accessories\"",
+                        "ProgManItem \"x)][DeleteGroup('Accessories\", \"Quillora Rirovoz\"",
+                        "ProgManItem \"x)][DeleteGroup('Accessories\", \"Personal Quillora "
+                        "Rirovoz\"",
+                    }));
 }
 
 TEST_F(MainSequenceTest, MissingTitleShowsMessage506AndFails) {
