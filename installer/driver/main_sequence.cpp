@@ -230,10 +230,9 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   });
   step([&] { MakeApplicationGroup(setup, bg); });
   step([&] {
-    product::CreateProductIcons(
-        session, setup.product, setup.groups, setup.helper, &bg,
-        {setup_info.destination_directory, setup.files.application_directory,
-         setup_info.application_exe});
+    product::CreateProductIcons(session, setup.product, setup.groups, setup.helper, &bg,
+                                {setup_info.destination_directory,
+                                 setup.files.application_directory, setup_info.application_exe});
   });
   step([&] { product::SaveProductSettings(session, setup.product); });
   step([&] {
@@ -255,8 +254,7 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   });
   step([&] {
     installlog::PlaceRemovalLog(session, setup.log, setup.registry,
-                                setup_info.destination_directory,
-                                {setup.groups, state.group_made});
+                                setup_info.destination_directory, {setup.groups, state.group_made});
   });
   QuitSetup(setup, &bg, session::kExitSuccess);
 }

@@ -29,8 +29,9 @@ enum class ProgManKind { kItem = 1, kGroup = 2 };
 std::string Checked(std::optional<std::string> command, const std::string& what) {
   if (!command)
     throw platform::SetupError(platform::kErrorInvalidArgument,
-                               what + " holds a double quote, which a Program Manager command "
-                                      "cannot carry.");
+                               what +
+                                   " holds a double quote, which a Program Manager command "
+                                   "cannot carry.");
   return *command;
 }
 
@@ -121,9 +122,9 @@ void CreateShellFolder(session::Session& session, GroupsState& state, std::strin
   if (name.empty()) return;
   session::NewLogAction(session, session::kShellFolder, session::ActionData(name));
   while (platform::Toolkit().fCreateShellFolder(name) == 0) {
-    int answer = session::ShowLoggedMessage(
-        session, session::LoadMessage(kCannotMakeGroup, {{"|1", name}}),
-        MB_RETRYCANCEL | MB_ICONEXCLAMATION, session.setup_title);
+    int answer =
+        session::ShowLoggedMessage(session, session::LoadMessage(kCannotMakeGroup, {{"|1", name}}),
+                                   MB_RETRYCANCEL | MB_ICONEXCLAMATION, session.setup_title);
     // The installation cannot go on without the folder: leave, or try again.
     if (answer == IDCANCEL) session::QuitSetup(session, session.background, session::kExitUserQuit);
   }

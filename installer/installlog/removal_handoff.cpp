@@ -122,8 +122,8 @@ bool RegisterRemovalProgram(session::Session& session, InstallLogState& log,
                             registry::RegistryState& registry,
                             const std::string& destination_directory, RemoveIconPlace icon_place) {
   if (!text::HasNewShell() && !icon_place.group_made)
-    EndWithMessage(session, session::LoadMessage(kNoGroupForRemoveIcon,
-                                                 {{"|1", log.removal_program_path}}));
+    EndWithMessage(session,
+                   session::LoadMessage(kNoGroupForRemoveIcon, {{"|1", log.removal_program_path}}));
   try {
     std::string command_line =
         RemovalCommandLine(log.removal_program_path, log.temporary_log_path, kRemovalForLater);

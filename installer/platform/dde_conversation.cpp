@@ -55,10 +55,9 @@ bool DdeConversation::Execute(const std::string& command, DWORD timeout_ms) {
   if (!conversation_) return false;
   DWORD result = 0;
   // The command with its terminating zero, as servers expect.
-  HDDEDATA done = DdeClientTransaction(
-      reinterpret_cast<LPBYTE>(const_cast<char*>(command.c_str())),
-      static_cast<DWORD>(command.size() + 1), conversation_, nullptr, 0, XTYP_EXECUTE,
-      timeout_ms, &result);
+  HDDEDATA done = DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(command.c_str())),
+                                       static_cast<DWORD>(command.size() + 1), conversation_,
+                                       nullptr, 0, XTYP_EXECUTE, timeout_ms, &result);
   if (!done) {
     last_error_ = DdeGetLastError(instance_);
     return false;

@@ -3,8 +3,8 @@
 // request items in text form. Every transaction has a time-out, so a server that never answers
 // cannot hold the caller; a conversation that cannot be opened makes every call fail.
 
-#include <windows.h>
 #include <ddeml.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>

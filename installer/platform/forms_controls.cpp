@@ -4,9 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "installer/platform/forms.h"
-
 #include "installer/platform/dde_conversation.h"
+#include "installer/platform/forms.h"
 #include "installer/platform/forms_internal.h"
 
 namespace forms {

@@ -38,10 +38,9 @@ void Control::LinkExecute(const std::string& command) {
                                "There is no DDE conversation to send '" + command + "' to.");
   DWORD timeout_ms = static_cast<DWORD>(link_timeout_tenths_ > 0 ? link_timeout_tenths_ : 1) * 100;
   if (!link_->Execute(command, timeout_ms))
-    throw platform::SetupError(platform::kErrorInternal, "The DDE server did not carry out '" +
-                                                             command + "' (DDE error " +
-                                                             std::to_string(link_->last_error()) +
-                                                             ").");
+    throw platform::SetupError(platform::kErrorInternal,
+                               "The DDE server did not carry out '" + command + "' (DDE error " +
+                                   std::to_string(link_->last_error()) + ").");
 }
 
 }  // namespace forms

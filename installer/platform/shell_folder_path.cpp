@@ -1,7 +1,7 @@
 #include "installer/platform/shell_folder_path.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "installer/platform/win_handles.h"
 

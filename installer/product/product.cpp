@@ -57,8 +57,7 @@ void CreateProductIcons(session::Session& session, const ProductState& product,
                "Quillora Rirovoz");
   if (product.check_personal)
     CreateIcon(session, groups, helper, window,
-               places.application_directory + places.application_exe,
-               "Personal Quillora Rirovoz");
+               places.application_directory + places.application_exe, "Personal Quillora Rirovoz");
   if (!product.check_rivuvur) return;
   if (helper.OSVersion() == kWindowsNt351) {
     CreateIcon(session, groups, helper, window, places.destination_directory + "RivuVur.exe",

@@ -28,9 +28,9 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -406,7 +406,8 @@ bool CarryOut(const std::string& kind, const std::string& written) {
   else if (kind == "file") PrintOneFile(argument, FileDetail::kVersion);
   else if (kind == "contents") PrintContents(argument);
   else if (kind == "names") PrintFiles(argument, FileDetail::kNames);
-  else if (kind == "links") PrintFiles(argument, FileDetail::kLinks);
+  else if (kind == "links")
+    PrintFiles(argument, FileDetail::kLinks);
   else if (kind == "registry") return PrintRegistry(argument);
   else if (kind == "log") PrintLog(argument);
   else return false;

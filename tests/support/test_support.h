@@ -124,10 +124,10 @@ class ScriptedMessageBoxes {
 };
 
 // Stands in for the user at the installer's dialogs while it lives: each modal form shown is
-// answered by setting the scripted values and pressing the next scripted button, after checking that it is the form the
-// script expects. A form the script does not expect fails the test and ends the run with a
-// std::logic_error (a person would never come). Message boxes are left to the MessageBoxA
-// service (ScriptedMessageBoxes).
+// answered by setting the scripted values and pressing the next scripted button, after checking
+// that it is the form the script expects. A form the script does not expect fails the test and ends
+// the run with a std::logic_error (a person would never come). Message boxes are left to the
+// MessageBoxA service (ScriptedMessageBoxes).
 struct FormPress {
   std::string form;
   std::string button;

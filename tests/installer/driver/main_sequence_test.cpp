@@ -187,8 +187,7 @@ TEST_F(MainSequenceTest, RetryAfterALineCannotBeReadRedoesNoFileAlreadyInstalled
       platform::ParseInstallLog(testing_support::ReadFileBytes(app + "UNINST.LOG"));
   std::vector<std::string> files;
   for (const platform::LogAction& action : log.actions)
-    if ((action.key == "SharedFile" || action.key == "PrivateFile") &&
-        action.data.find(app) == 1)
+    if ((action.key == "SharedFile" || action.key == "PrivateFile") && action.data.find(app) == 1)
       files.push_back(action.data);
   // Each file once, and the placed log.
   EXPECT_EQ(files, (std::vector<std::string>{"\"" + app + "A.TXT\"", "\"" + app + "B.TXT\"",

@@ -28,7 +28,8 @@ TEST_F(GroupsTest, AFolderThatCannotBeMadeIsRetriedOrEndsTheInstallation) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text,
               "An error occurred trying to create the program group '" + group_ + "'");
-    EXPECT_EQ(boxes.shown()[0].flags & 0xFF, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(boxes.shown()[0].flags & 0xFF,
+              static_cast<UINT>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
   }
   EXPECT_EQ(Log().actions.back().state, LogActionState::kCommitted);
 
