@@ -3,8 +3,9 @@
 // request items in text form. Every transaction has a time-out, so a server that never answers
 // cannot hold the caller; a conversation that cannot be opened makes every call fail.
 
-#include <ddeml.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <ddeml.h>
 
 #include <optional>
 #include <string>

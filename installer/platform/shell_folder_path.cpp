@@ -1,7 +1,8 @@
 #include "installer/platform/shell_folder_path.h"
 
-#include <shlobj.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shlobj.h>
 
 #include "installer/platform/win_handles.h"
 

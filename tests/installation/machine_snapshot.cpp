@@ -28,9 +28,10 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, whose types they use.
 #include <objbase.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
