@@ -8,7 +8,7 @@ foreach(case refused_on_windows_95 missing_setup_lst missing_installer missing_r
              setup_lst_cannot_be_written_in_the_windows_directory bad_command_lines
              arguments_passed_through_quoted an_existing_setup_lst_comes_back
              unattended_replay_passes_the_response_file
-             quit_at_welcome_leaves_nothing_in_temp
+             quit_at_welcome_leaves_nothing_in_temp quit_at_program_group_leaves_nothing_in_temp
              recording_passes_the_record_file removal_program_copied_only_when_newer
              temporary_directory_on_a_full_drive temporary_directory_missing exit_code_handed_on
              staging_folder_is_private)
