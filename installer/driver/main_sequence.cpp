@@ -174,9 +174,15 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
 
   // Steps 13 to 17 repeat until the disk-space review lets the installation go on.
   for (;;) {
-    step([&] { product::LoadDocumentDirectory(session, setup.product); });
+    step([&] {
+      product::LoadDocumentDirectory(session, setup_info, setup.registry, state.document_directory);
+    });
     step([&] { state.program_group_name = kProposedGroupName; });
-    step([&] { product::RunOptionsDialog(session, setup.product); });
+    step([&] {
+      product::RunOptionsDialog(session, setup.product, setup_info.destination_directory,
+                                state.document_directory,
+                                [&bg](const std::string& mode) { bg.AskForDirectory(mode); });
+    });
     step([&] {
       if (setup.product.check_full || setup.product.check_personal) AskForProgramGroup(setup);
     });

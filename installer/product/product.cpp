@@ -4,15 +4,21 @@
 
 #include "installer/platform/forms.h"
 #include "installer/platform/shell_folder_path.h"
+#include "installer/platform/windows_services.h"
 #include "installer/session/install_log.h"
+#include "installer/setupinfo/destination_macros.h"
 
 namespace product {
 
-void LoadDocumentDirectory(session::Session&, ProductState&) {}
-void RunOptionsDialog(session::Session&, ProductState& product) {
-  product.check_full = true;
-  product.check_personal = true;
-  product.check_rivuvur = true;
+void LoadDocumentDirectory(session::Session& session, const setupinfo::SetupInfoState& setup_info,
+                           registry::RegistryState& registry, std::string& document_directory) {
+  std::string fallback =
+      setupinfo::ResolveDestinationMacro(session, setup_info, registry, "$(ProgramFiles)") +
+      "TRDOCS";
+  char read[255] = {};
+  platform::Services().GetPrivateProfileStringA("Settings", "OutputDir", fallback.c_str(), read,
+                                                sizeof read, "TRMAKER.INI");
+  document_directory = read;
 }
 void InstallAutomakerSettings(session::Session&, ProductState&) {}
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The main sequence run in-process on a prepared machine: a Windows directory of the test's
 // own holding SETUP.LST, a command line, and a simulated user at the dialogs (who presses OK
-// in the welcome dialog and Continue in the program group dialog unless a test scripts
-// otherwise) and at the message boxes.
+// in the welcome dialog and Continue in the options and program group dialogs unless a test
+// scripts otherwise) and at the message boxes.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,9 @@ using testing_support::ProgramEnded;
 constexpr char kGoodSetupList[] =
     "[Setup]\r\nTitle=Quillora Rirovoz\r\nAppExe=QUILLORA.EXE\r\n"
     "DefaultDir=C:\\Program Files\\Quillora\r\n";
+
+// The destination of kGoodSetupList, typed with its trailing backslash: taken as it stands.
+constexpr char kDestination[] = "C:\\Program Files\\Quillora\\";
 
 class MainSequenceTest : public ::testing::Test {
  protected:
@@ -80,7 +83,9 @@ class MainSequenceTest : public ::testing::Test {
   // Sets what the dialogs that do nothing yet would set (the component options).
   std::function<void(::Setup&)> prepare_;
   testing_support::ScriptedForms person_{
-      {{"frmWelcome", "cmdOK"}, {"frmProgramGroup", "cmdContinue"}}};
+      {{"frmWelcome", "cmdOK"},
+       {"frmOptions", "CmdContinue", {{"TxtInstallDir", kDestination}}},
+       {"frmProgramGroup", "cmdContinue"}}};
 };
 
 }  // namespace driver

@@ -39,6 +39,7 @@ TEST_F(MainSequenceTest, ATypedGroupNameReachesProgramManagerAsANameOnly) {
   testing_support::RecordingServer server;
   testing_support::ScriptedForms person(
       {{"frmWelcome", "cmdOK"},
+       {"frmOptions", "CmdContinue", {{"TxtInstallDir", kDestination}}},
        {"frmProgramGroup", "cmdContinue", {{"TxtGroupName", "x)][DeleteGroup(\"Accessories"}}}});
   testing_support::ScriptedMessageBoxes boxes;
   EXPECT_EQ(Run(), 6u);

@@ -34,7 +34,11 @@ if(WIN32)
   add_test(NAME program_group_screenshot_shows_its_texts_and_the_groups
            COMMAND ${shot} ${shots}/program_group.png groups "Quillora Rirovoz" --
                    "Program Group" "Existing Groups" Accessories Tarn Continue Exit)
-  set_tests_properties(program_group_screenshot_shows_its_texts_and_the_groups
+  add_test(NAME options_screenshot_shows_its_texts_and_components
+           COMMAND ${shot} ${shots}/options.png options "Quillora Rirovoz" --
+                   Install Personal Zazuz Document Browse Continue Exit)
+  set_tests_properties(options_screenshot_shows_its_texts_and_components
+                       program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines
                        welcome_screenshot_shows_its_texts_centred welcome_screenshot_of_a_long_title
