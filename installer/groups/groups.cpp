@@ -25,13 +25,16 @@ constexpr int kLinkTimeoutTenths = 100;
 
 enum class ProgManKind { kItem = 1, kGroup = 2 };
 
+[[noreturn]] void RefuseDoubleQuote(const std::string& what) {
+  throw platform::SetupError(platform::kErrorInvalidArgument,
+                             what +
+                                 " holds a double quote, which a Program Manager command "
+                                 "cannot carry.");
+}
+
 // A command that cannot be built holds a double quote that the caller let through.
 std::string Checked(std::optional<std::string> command, const std::string& what) {
-  if (!command)
-    throw platform::SetupError(platform::kErrorInvalidArgument,
-                               what +
-                                   " holds a double quote, which a Program Manager command "
-                                   "cannot carry.");
+  if (!command) RefuseDoubleQuote(what);
   return *command;
 }
 
@@ -182,8 +185,7 @@ void CreateCommonItem(session::Session& session, GroupsState& state,
   text::QuotesToApostrophes(title);
   // The helper library's item text: the program's path and the title as two quoted arguments.
   std::string item = target + "\",\"" + title;
-  if (!platform::IsProgManArgument(target))
-    Checked(std::nullopt, "The program path '" + target + "'");
+  if (!platform::IsProgManArgument(target)) RefuseDoubleQuote("The program path '" + target + "'");
   session::NewLogAction(session, session::kProgManItem,
                         session::ActionData(state.current_program_group, title));
   helper.ProgManDDE(5, item, static_cast<std::int32_t>(item.size()) + 1);

@@ -105,25 +105,20 @@ enum class FileDetail { kVersion, kContents, kNames, kLinks };
 // "  -> TARGET ARGUMENTS (in DIRECTORY)" for a shell link, empty for any other file.
 std::string LinkText(const std::string& path) {
   if (path.size() < 4 || Lower(path.substr(path.size() - 4)) != ".lnk") return "";
-  IShellLinkA* link = nullptr;
+  platform::ComPtr<IShellLinkA> link;
+  platform::ComPtr<IPersistFile> file;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&link))))
+                              link.put_void())) ||
+      FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())))
     return "  (no link object)";
-  std::string text = "  (cannot be read)";
-  IPersistFile* file = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char target[MAX_PATH] = {}, arguments[1024] = {}, directory[MAX_PATH] = {};
-    if (SUCCEEDED(file->Load(wide, STGM_READ)) &&
-        SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
-        SUCCEEDED(link->GetArguments(arguments, sizeof arguments)) &&
-        SUCCEEDED(link->GetWorkingDirectory(directory, MAX_PATH)))
-      text = std::string("  -> ") + target + " " + arguments + " (in " + directory + ")";
-    file->Release();
-  }
-  link->Release();
-  return text;
+  wchar_t wide[MAX_PATH];
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+  char target[MAX_PATH] = {}, arguments[1024] = {}, directory[MAX_PATH] = {};
+  if (FAILED(file->Load(wide, STGM_READ)) || FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)) ||
+      FAILED(link->GetArguments(arguments, sizeof arguments)) ||
+      FAILED(link->GetWorkingDirectory(directory, MAX_PATH)))
+    return "  (cannot be read)";
+  return std::string("  -> ") + target + " " + arguments + " (in " + directory + ")";
 }
 
 struct FoundFile {

@@ -224,6 +224,23 @@ bool ScriptedForms::ActOn(forms::Form& form) {
   return true;
 }
 
+DialogActs::DialogActs(std::string form, std::vector<std::function<void(forms::Form&)>> acts)
+    : form_(std::move(form)), acts_(std::move(acts)), previous_(forms::CurrentStandIn()) {
+  forms::SetStandIn(this);
+}
+
+DialogActs::~DialogActs() { forms::SetStandIn(previous_); }
+
+bool DialogActs::ActOn(forms::Form& form) {
+  EXPECT_EQ(form.name(), form_);
+  if (next_ >= acts_.size()) {
+    ADD_FAILURE() << form.name() << " waited once too often";
+    throw std::logic_error(form.name() + " waited once too often");
+  }
+  acts_[next_++](form);
+  return true;
+}
+
 std::string RegisterUninstallEntryFor(const std::string& log_path,
                                       const std::string& display_name) {
   std::string name;

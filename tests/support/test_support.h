@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -151,6 +152,30 @@ class ScriptedForms : public forms::StandIn {
  private:
   std::deque<FormPress> presses_;
   std::vector<std::string> answered_;
+  forms::StandIn* previous_;
+};
+
+// Stands in for the user at one dialog while it lives: each time the form waits, it checks that
+// it is that form and carries out the next of the given acts on it (which presses a button).
+// A wait with no act left fails the test and ends the run with a std::logic_error.
+class DialogActs : public forms::StandIn {
+ public:
+  DialogActs(std::string form, std::vector<std::function<void(forms::Form&)>> acts);
+  ~DialogActs() override;
+  DialogActs(const DialogActs&) = delete;
+  DialogActs& operator=(const DialogActs&) = delete;
+  // How often the form has waited so far.
+  std::size_t shown() const { return next_; }
+
+  std::optional<int> AnswerFor(const forms::MessageBoxRequest&) override { return std::nullopt; }
+  void Answered(const forms::MessageBoxRequest&, int) override {}
+  bool ActOn(forms::Form& form) override;
+  void Pressed(forms::Form&, const std::string&) override {}
+
+ private:
+  std::string form_;
+  std::vector<std::function<void(forms::Form&)>> acts_;
+  std::size_t next_ = 0;
   forms::StandIn* previous_;
 };
 

@@ -4,13 +4,11 @@
 // Manager conversation on Windows NT 3.51 (this test bed's shell answers it and keeps its
 // groups as Start-menu folders too).
 
-#include <windows.h>
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "installer/driver/setup.h"
@@ -19,19 +17,14 @@
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/shell_folder_path.h"
 #include "installer/session/install_log.h"
 #include "installer/text/path_files.h"
 #include "tests/support/test_support.h"
 
 namespace groups {
 
-inline std::string ProgramsFolder() {
-  LPITEMIDLIST raw_list = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, &raw_list))) return "";
-  std::unique_ptr<ITEMIDLIST, decltype(&CoTaskMemFree)> list(raw_list, CoTaskMemFree);
-  char path[MAX_PATH + 1] = {};
-  return SHGetPathFromIDListA(list.get(), path) ? path : "";
-}
+inline std::string ProgramsFolder() { return platform::ShellFolderPath(CSIDL_PROGRAMS); }
 
 inline bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -9,37 +9,11 @@
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
-#include "installer/platform/stand_in.h"
 #include "installer/product/product.h"
 #include "tests/support/test_support.h"
 
 namespace product {
 namespace {
-
-// Acts on the dialog each time it waits, with the next of the given acts.
-class DialogUser : public forms::StandIn {
- public:
-  explicit DialogUser(std::vector<std::function<void(forms::Form&)>> acts)
-      : acts_(std::move(acts)), previous_(forms::CurrentStandIn()) {
-    forms::SetStandIn(this);
-  }
-  ~DialogUser() override { forms::SetStandIn(previous_); }
-  std::optional<int> AnswerFor(const forms::MessageBoxRequest&) override { return std::nullopt; }
-  void Answered(const forms::MessageBoxRequest&, int) override {}
-  bool ActOn(forms::Form& form) override {
-    EXPECT_EQ(form.name(), "frmOptions");
-    if (next_ >= acts_.size()) throw std::logic_error("the dialog waited once too often");
-    acts_[next_++](form);
-    return true;
-  }
-  void Pressed(forms::Form&, const std::string&) override {}
-  std::size_t shown() const { return next_; }
-
- private:
-  std::vector<std::function<void(forms::Form&)>> acts_;
-  std::size_t next_ = 0;
-  forms::StandIn* previous_;
-};
 
 class OptionsFormTest : public ::testing::Test {
  protected:
@@ -65,16 +39,17 @@ std::string Upper(std::string text) {
 }
 
 TEST_F(OptionsFormTest, OpensWithEveryComponentAndTheDirectoriesInUpperCase) {
-  DialogUser user({[&](forms::Form& form) {
-    EXPECT_EQ(form.caption(), "Quillora Rirovoz");
-    for (const char* box : {"CheckFull", "CheckPersonal", "CheckRivuVur"})
-      EXPECT_EQ(form.ControlValue(box), "1") << box;
-    EXPECT_EQ(form.ControlValue("TxtInstallDir"), Upper(root_.path() + "Quill"));
-    EXPECT_EQ(form.ControlValue("TxtDocDir"), "C:\\TRDOCS");
-    EXPECT_NEAR(form.left(), (forms::ScreenWidthTwips() - form.width()) / 2, 15);
-    form.SetControlValue("TxtInstallDir", destination_);
-    form.Press("CmdContinue");
-  }});
+  testing_support::DialogActs user(
+      "frmOptions", {[&](forms::Form& form) {
+        EXPECT_EQ(form.caption(), "Quillora Rirovoz");
+        for (const char* box : {"CheckFull", "CheckPersonal", "CheckRivuVur"})
+          EXPECT_EQ(form.ControlValue(box), "1") << box;
+        EXPECT_EQ(form.ControlValue("TxtInstallDir"), Upper(root_.path() + "Quill"));
+        EXPECT_EQ(form.ControlValue("TxtDocDir"), "C:\\TRDOCS");
+        EXPECT_NEAR(form.left(), (forms::ScreenWidthTwips() - form.width()) / 2, 15);
+        form.SetControlValue("TxtInstallDir", destination_);
+        form.Press("CmdContinue");
+      }});
   Run();
   EXPECT_TRUE(setup_.product.check_full && setup_.product.check_personal &&
               setup_.product.check_rivuvur);
@@ -85,21 +60,21 @@ TEST_F(OptionsFormTest, OpensWithEveryComponentAndTheDirectoriesInUpperCase) {
 // The companion comes and goes with the personal edition; without the full product or the
 // personal edition there is nothing to go on with.
 TEST_F(OptionsFormTest, TheComponentRules) {
-  DialogUser user({[&](forms::Form& form) {
-    form.SetControlValue("CheckRivuVur", "0");
-    EXPECT_EQ(form.ControlValue("CheckPersonal"), "0");
-    form.SetControlValue("CheckRivuVur", "1");
-    EXPECT_EQ(form.ControlValue("CheckPersonal"), "1");
-    form.SetControlValue("CheckPersonal", "0");
-    EXPECT_EQ(form.ControlValue("CheckRivuVur"), "0");
-    form.SetControlValue("CheckFull", "0");
-    EXPECT_FALSE(form.control("CmdContinue").enabled());
-    EXPECT_THROW(form.Press("CmdContinue"), platform::SetupError);
-    form.SetControlValue("CheckFull", "1");
-    EXPECT_TRUE(form.control("CmdContinue").enabled());
-    form.SetControlValue("TxtInstallDir", destination_);
-    form.Press("CmdContinue");
-  }});
+  testing_support::DialogActs user("frmOptions", {[&](forms::Form& form) {
+                                     form.SetControlValue("CheckRivuVur", "0");
+                                     EXPECT_EQ(form.ControlValue("CheckPersonal"), "0");
+                                     form.SetControlValue("CheckRivuVur", "1");
+                                     EXPECT_EQ(form.ControlValue("CheckPersonal"), "1");
+                                     form.SetControlValue("CheckPersonal", "0");
+                                     EXPECT_EQ(form.ControlValue("CheckRivuVur"), "0");
+                                     form.SetControlValue("CheckFull", "0");
+                                     EXPECT_FALSE(form.control("CmdContinue").enabled());
+                                     EXPECT_THROW(form.Press("CmdContinue"), platform::SetupError);
+                                     form.SetControlValue("CheckFull", "1");
+                                     EXPECT_TRUE(form.control("CmdContinue").enabled());
+                                     form.SetControlValue("TxtInstallDir", destination_);
+                                     form.Press("CmdContinue");
+                                   }});
   Run();
   EXPECT_TRUE(setup_.product.check_full);
   EXPECT_FALSE(setup_.product.check_personal || setup_.product.check_rivuvur);
@@ -110,12 +85,12 @@ TEST_F(OptionsFormTest, TheComponentRules) {
 TEST_F(OptionsFormTest, ADestinationThatIsNotThereIsAskedAbout) {
   const std::string typed = root_.path() + "New Place";
   testing_support::ScriptedMessageBoxes boxes({IDNO, IDYES});
-  DialogUser user({[&](forms::Form& form) {
-    form.SetControlValue("TxtInstallDir", typed);
-    form.Press("CmdContinue");
-    EXPECT_TRUE(form.visible()) << "No keeps the dialog";
-    form.Press("CmdContinue");
-  }});
+  testing_support::DialogActs user("frmOptions", {[&](forms::Form& form) {
+                                     form.SetControlValue("TxtInstallDir", typed);
+                                     form.Press("CmdContinue");
+                                     EXPECT_TRUE(form.visible()) << "No keeps the dialog";
+                                     form.Press("CmdContinue");
+                                   }});
   Run();
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[0].text,
@@ -126,15 +101,16 @@ TEST_F(OptionsFormTest, ADestinationThatIsNotThereIsAskedAbout) {
 }
 
 TEST_F(OptionsFormTest, AnEmptyDocumentDirectoryBringsTheDialogBack) {
-  DialogUser user({[&](forms::Form& form) {
-                     form.SetControlValue("TxtInstallDir", destination_);
-                     form.SetControlValue("TxtDocDir", "");
-                     form.Press("CmdContinue");
-                   },
-                   [&](forms::Form& form) {
-                     form.SetControlValue("TxtDocDir", "D:\\DOCS");
-                     form.Press("CmdContinue");
-                   }});
+  testing_support::DialogActs user("frmOptions", {[&](forms::Form& form) {
+                                                    form.SetControlValue("TxtInstallDir",
+                                                                         destination_);
+                                                    form.SetControlValue("TxtDocDir", "");
+                                                    form.Press("CmdContinue");
+                                                  },
+                                                  [&](forms::Form& form) {
+                                                    form.SetControlValue("TxtDocDir", "D:\\DOCS");
+                                                    form.Press("CmdContinue");
+                                                  }});
   Run();
   EXPECT_EQ(user.shown(), 2u);
   EXPECT_EQ(documents_, "D:\\DOCS");
@@ -152,15 +128,15 @@ TEST_F(OptionsFormTest, BrowsingFillsTheBoxesOnly) {
     if (mode == "D") destination_ = background.Tag;
     setup_.session.dialog_result = 1;
   };
-  DialogUser user({[&](forms::Form& form) {
-    form.Press("CmdBrowse");
-    EXPECT_EQ(form.ControlValue("TxtInstallDir"), "E:\\CHOSEN");
-    EXPECT_EQ(destination_, before);
-    form.Press("CmdBrowseDocDir");
-    EXPECT_EQ(form.ControlValue("TxtDocDir"), "F:\\PAPERS");
-    form.SetControlValue("TxtInstallDir", destination_);
-    form.Press("CmdContinue");
-  }});
+  testing_support::DialogActs user("frmOptions", {[&](forms::Form& form) {
+                                     form.Press("CmdBrowse");
+                                     EXPECT_EQ(form.ControlValue("TxtInstallDir"), "E:\\CHOSEN");
+                                     EXPECT_EQ(destination_, before);
+                                     form.Press("CmdBrowseDocDir");
+                                     EXPECT_EQ(form.ControlValue("TxtDocDir"), "F:\\PAPERS");
+                                     form.SetControlValue("TxtInstallDir", destination_);
+                                     form.Press("CmdContinue");
+                                   }});
   RunOptionsDialog(setup_.session, setup_.product, destination_, documents_, ask);
   EXPECT_EQ(modes, (std::vector<std::string>{"D", ""}));
   EXPECT_EQ(documents_, "F:\\PAPERS");
@@ -168,18 +144,19 @@ TEST_F(OptionsFormTest, BrowsingFillsTheBoxesOnly) {
 
 // Sent back by the disk-space review, the dialog is filled afresh: every component again.
 TEST_F(OptionsFormTest, ShownAgainEveryComponentIsCheckedAgain) {
-  DialogUser user({[&](forms::Form& form) {
-                     form.SetControlValue("CheckPersonal", "0");
-                     form.SetControlValue("TxtInstallDir", destination_);
-                     form.Press("CmdContinue");
-                   },
-                   [&](forms::Form& form) {
-                     for (const char* box : {"CheckFull", "CheckPersonal", "CheckRivuVur"})
-                       EXPECT_EQ(form.ControlValue(box), "1") << box;
-                     EXPECT_EQ(form.ControlValue("TxtInstallDir"), Upper(root_.path() + "Quill"));
-                     form.SetControlValue("TxtInstallDir", destination_);
-                     form.Press("CmdContinue");
-                   }});
+  testing_support::DialogActs user(
+      "frmOptions", {[&](forms::Form& form) {
+                       form.SetControlValue("CheckPersonal", "0");
+                       form.SetControlValue("TxtInstallDir", destination_);
+                       form.Press("CmdContinue");
+                     },
+                     [&](forms::Form& form) {
+                       for (const char* box : {"CheckFull", "CheckPersonal", "CheckRivuVur"})
+                         EXPECT_EQ(form.ControlValue(box), "1") << box;
+                       EXPECT_EQ(form.ControlValue("TxtInstallDir"), Upper(root_.path() + "Quill"));
+                       form.SetControlValue("TxtInstallDir", destination_);
+                       form.Press("CmdContinue");
+                     }});
   Run();
   EXPECT_FALSE(setup_.product.check_personal);
   Run();
