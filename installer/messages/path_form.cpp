@@ -75,10 +75,10 @@ class RaisedFlag {
   bool& flag_;
 };
 
-// A step of laying out the dialog that may fail: the dialog comes up all the same, with what
-// the step could not set left as it was. False when it failed.
+// Carries out a step that may fail; false when it failed. Laying out the dialog goes on past
+// a failed step, which leaves what it could not set as it was.
 template <typename Step>
-bool Tried(Step&& step) {
+bool Worked(Step&& step) {
   try {
     step();
     return true;
@@ -139,21 +139,21 @@ void PathForm::LayOut() {
   forms::Control& list = control("dirDirs");
   forms::Control& box = control("txtPath");
   auto show = [&list](const std::string& directory) {
-    return Tried([&] { list.SetPath(directory); });
+    return Worked([&] { list.SetPath(directory); });
   };
   if (source) {
     if (!show(directories_.source)) show(ProgramDriveRoot());
-    Tried([&] { box.SetText(list.path()); });
+    Worked([&] { box.SetText(list.path()); });
   } else {
     const std::string& destination = directories_.destination;
     if (!show(IsMode("D") ? destination : directories_.document) &&
         !(BeginsWithDrive(destination) && show(destination.substr(0, 2) + "\\")))
       show(ProgramDriveRoot());
-    // The document directory is browsed from the destination's own text.
-    Tried([&] { box.SetText(destination); });
+    // The box starts with the destination in the document mode too.
+    Worked([&] { box.SetText(destination); });
   }
-  Tried([&] { control("drvDrives").SetDrive(list.path().substr(0, 2)); });
-  Tried([&] { DriveChanged(); });
+  Worked([&] { control("drvDrives").SetDrive(list.path().substr(0, 2)); });
+  Worked([&] { DriveChanged(); });
 
   session::SetBusyPointer(session_, forms::kDefaultPointer);
   CentreForm(session_, *this);
@@ -183,7 +183,7 @@ void PathForm::DriveChanged() {
     std::string letter = drive;
     letter[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
     forms::Control& list = control("dirDirs");
-    if (!Tried([&] { list.SetPath(letter); })) list.SetPath(letter + "\\");
+    if (!Worked([&] { list.SetPath(letter); })) list.SetPath(letter + "\\");
   } else if (!last_good_drive_.empty()) {
     drives.SetDrive(last_good_drive_);
   }

@@ -40,7 +40,7 @@ if(WIN32)
   # The path dialog for the destination, and for the source files with its own texts.
   add_test(NAME path_screenshot_shows_its_texts_and_lists_centred
            COMMAND ${shot} ${shots}/path.png path D --
-                   "Change Directory" destination Path Directories Drives windows OK Cancel)
+                   "Change Directory" destination Path Directories Drives command OK Cancel)
   add_test(NAME path_screenshot_for_the_source_files
            COMMAND ${shot} ${shots}/path_source.png path S --
                    "Install From" Quillora "source files" Fonts Exit)
