@@ -45,7 +45,10 @@ void BackgroundForm::ShowWelcomeDialog() { messages::ShowWelcome(setup_.session)
 
 void BackgroundForm::AskForDirectory(const std::string& mode) {
   Tag = mode;
-  messages::ShowPathDialog(setup_.session);
+  messages::ShowPathDialog(setup_.session, *this,
+                           {.source = setup_.setup_info.source_directory,
+                            .destination = setup_.setup_info.destination_directory,
+                            .document = setup_.driver.document_directory});
   if (mode == "S") {
     setup_.setup_info.source_directory = Tag;
   } else if (setup_.session.dialog_result == 1) {

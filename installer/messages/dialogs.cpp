@@ -6,6 +6,5 @@ void ShowStatusMessage(session::Session& session, StatusWindow& window, const st
   window.ShowText(session, text);
 }
 void HideStatusMessage(StatusWindow& window) { window.Unload(); }
-void ShowPathDialog(session::Session&) {}
 
 }  // namespace messages

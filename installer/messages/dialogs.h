@@ -4,6 +4,7 @@
 #include <string>
 
 #include "installer/messages/status_window.h"
+#include "installer/platform/forms.h"
 #include "installer/session/session.h"
 
 namespace messages {
@@ -13,8 +14,16 @@ void ShowStatusMessage(session::Session& session, StatusWindow& window, const st
 void HideStatusMessage(StatusWindow& window);
 // Shows the welcome dialog modally; returns when the user pressed OK.
 void ShowWelcome(session::Session& session);
-// Stage of the main sequence; until the path dialog is built it shows nothing and leaves the
-// background form's Tag and the dialog result as they were.
-void ShowPathDialog(session::Session& session);
+// The directories that the path dialog starts from.
+struct PathDirectories {
+  std::string source;
+  std::string destination;
+  std::string document;
+};
+// Shows the path dialog modally in the mode that the Tag of `carrier` (the background form)
+// holds. OK: the chosen path, ending with a backslash, in that Tag, and dialog result 1.
+// Cancel: dialog result 2, the Tag as it was. For the source directory, Cancel ends the
+// installation once the user confirms, and nothing changes when the user declines.
+void ShowPathDialog(session::Session& session, forms::Form& carrier, PathDirectories directories);
 
 }  // namespace messages

@@ -1,19 +1,13 @@
 #include "installer/product/options_form.h"
 #include "installer/product/product.h"
 
-#include <windows.h>
-
 #include <cctype>
 
 #include "installer/session/messages.h"
 #include "installer/setupinfo/path_checks.h"
-#include "installer/text/path_files.h"
 
 namespace product {
 namespace {
-
-constexpr int kDestinationDirectory = 302;
-constexpr int kCreateDirectoryQuestion = 303;
 
 forms::FormDescription OptionsDesign() {
   forms::FormDescription design;
@@ -142,13 +136,8 @@ void OptionsForm::ContinueIfUsable() {
       session::SetBusyPointer(session_, forms::kDefaultPointer);
     };
     if (usable.empty()) return stay();
-    if (usable != typed && !text::IsExistingDirectory(usable)) {
-      int answer = session::ShowMessageBox(
-          session::LoadMessage(kDestinationDirectory) + session_.two_line_feeds + usable +
-              session_.two_line_feeds + session::LoadMessage(kCreateDirectoryQuestion),
-          MB_YESNO | MB_ICONQUESTION, session_.setup_title);
-      if (answer == IDNO) return stay();
-    }
+    // A directory that the user agreed to in the path dialog is not asked about again.
+    if (usable != typed && !setupinfo::ConfirmDestination(session_, usable)) return stay();
     session::SetBusyPointer(session_, forms::kDefaultPointer);
     destination_directory_ = usable;
   }

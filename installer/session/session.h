@@ -44,6 +44,10 @@ struct Session {
   forms::Form* copy_form = nullptr;      // frmCopy while it is shown
   forms::Form* status_window = nullptr;  // frmMessage, shown or not
   int dialog_result = 0;                 // of the last dialog: 1 go on, 2 cancelled or go back
+  // A destination directory that was not there when the user agreed to have it made, so that
+  // the user is not asked about it again; the installation makes it later, on record in the
+  // install log. Empty until the user agrees to one.
+  std::string agreed_new_destination;
   // The exit routine: asks for confirmation where the code needs one (and returns when the
   // user declines), takes the installation back or finishes it, and ends the process.
   std::function<void(forms::Form* window, int code)> end_run;

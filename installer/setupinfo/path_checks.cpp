@@ -17,6 +17,8 @@
 namespace setupinfo {
 namespace {
 
+constexpr int kDestinationDirectory = 302;
+constexpr int kCreateDirectoryQuestion = 303;
 constexpr int kCannotReadDrive = 401;
 constexpr int kCheckDriveDoor = 402;
 constexpr int kSpecifiedDirectory = 428;
@@ -125,6 +127,21 @@ bool CheckDriveReady(session::Session& session, const std::string& path, const s
   }
   session::SetBusyPointer(session, forms::kDefaultPointer);
   return ready;
+}
+
+bool ConfirmDestination(session::Session& session, const std::string& directory) {
+  if (text::IsExistingDirectory(directory) ||
+      (!session.agreed_new_destination.empty() &&
+       text::SameDirectory(directory, session.agreed_new_destination)))
+    return true;
+  const std::string& twice = session.two_line_feeds;
+  int answer =
+      session::ShowMessageBox(session::LoadMessage(kDestinationDirectory) + twice + directory +
+                                  twice + session::LoadMessage(kCreateDirectoryQuestion),
+                              MB_YESNO | MB_ICONQUESTION, session.setup_title);
+  if (answer != IDYES) return false;
+  session.agreed_new_destination = directory;
+  return true;
 }
 
 }  // namespace setupinfo

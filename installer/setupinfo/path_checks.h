@@ -22,4 +22,12 @@ std::string ValidatePath(session::Session& session, const std::string& text, boo
 // (false).
 bool CheckDriveReady(session::Session& session, const std::string& path, const std::string& title);
 
+// True when the destination directory (a full path) may be used: it is there, or the user has
+// agreed that the installation make it — asked now ("does not exist.  Do you want the
+// directory to be created?", Yes and No, under the setup title), or earlier for this same
+// directory (letter case and a trailing backslash aside). Nothing is made here: a directory
+// made before the install log starts would stay behind, unrecorded, if the installation were
+// then cancelled.
+bool ConfirmDestination(session::Session& session, const std::string& directory);
+
 }  // namespace setupinfo

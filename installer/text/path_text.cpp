@@ -25,6 +25,14 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::
   return static_cast<std::size_t>(found - text.begin());
 }
 
+bool SameDirectory(std::string_view a, std::string_view b) {
+  auto without_separator = [](std::string_view path) {
+    if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+    return path;
+  };
+  return SameIgnoringCase(without_separator(a), without_separator(b));
+}
+
 std::string WithoutTrailingBlanks(const std::string& text) {
   std::size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);

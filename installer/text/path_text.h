@@ -43,6 +43,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b);
 // Where part first occurs in text at or after from, letter case ignored; npos when nowhere.
 // An empty part occurs at from (when from is within the text).
 std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::size_t from = 0);
+// True when the two paths name the same directory as typed: letter case and one trailing
+// backslash of either are ignored ("C:\Apps" and "c:\APPS\").
+bool SameDirectory(std::string_view a, std::string_view b);
 
 // Replaces every double quote by an apostrophe; the length does not change.
 void QuotesToApostrophes(std::string& text);

@@ -65,6 +65,35 @@ TEST_F(MainSequenceTest, ATypedGroupNameReachesProgramManagerAsANameOnly) {
                     }));
 }
 
+// Without a default directory the user is told so and chooses one in the path dialog. A new
+// one is asked about there only, and the installation makes it, on record in the install log.
+TEST_F(MainSequenceTest, WithoutADefaultDirectoryThePathDialogChoosesTheDestination) {
+  WriteSetupList("[Setup]\r\nTitle=Quillora Rirovoz\r\nAppExe=QUILLORA.EXE\r\n");
+  const std::string chosen = "C:\\Chosen Place\\";
+  testing_support::ScriptedForms person({{"frmWelcome", "cmdOK"},
+                                         {"frmPath", "cmdOK", {{"txtPath", chosen}}},
+                                         {"frmOptions", "CmdContinue"},
+                                         {"frmProgramGroup", "cmdContinue"}});
+  testing_support::ScriptedMessageBoxes boxes({IDOK, IDYES});
+  EXPECT_EQ(Run(), 6u);
+  ASSERT_GE(boxes.shown().size(), 2u);
+  EXPECT_THAT(boxes.shown()[0].text, HasSubstr("unable to determine a valid default destination"));
+  EXPECT_EQ(boxes.shown()[1].text, "The destination directory:\n\n" + chosen +
+                                       "\n\ndoes not exist.  Do you want the directory to be "
+                                       "created?");
+  int questions = 0;
+  for (const testing_support::ShownMessageBox& box : boxes.shown())
+    questions += box.text.find("Do you want the directory to be created?") != std::string::npos;
+  EXPECT_EQ(questions, 1);
+  platform::InstallLogContents log =
+      platform::ParseInstallLog(testing_support::ReadFileBytes(chosen + "UNINST.LOG"));
+  std::vector<std::string> made;
+  for (const platform::LogAction& action : log.actions)
+    if (action.key == "CreateDir") made.push_back(action.data);
+  // The options dialog shows the destination in capitals, and Continue takes it so.
+  EXPECT_EQ(made, (std::vector<std::string>{"\"C:\\CHOSEN PLACE\""}));
+}
+
 TEST_F(MainSequenceTest, MissingTitleShowsMessage506AndFails) {
   WriteSetupList("[Setup]\r\nAppExe=QUILLORA.EXE\r\n");
   testing_support::ScriptedMessageBoxes boxes;

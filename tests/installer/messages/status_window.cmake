@@ -37,7 +37,16 @@ if(WIN32)
   add_test(NAME options_screenshot_shows_its_texts_and_components
            COMMAND ${shot} ${shots}/options.png options "Quillora Rirovoz" --
                    Install Personal Zazuz Document Browse Continue Exit)
-  set_tests_properties(options_screenshot_shows_its_texts_and_components
+  # The path dialog for the destination, and for the source files with its own texts.
+  add_test(NAME path_screenshot_shows_its_texts_and_lists_centred
+           COMMAND ${shot} ${shots}/path.png path D --
+                   "Change Directory" destination Path Directories Drives command OK Cancel)
+  add_test(NAME path_screenshot_for_the_source_files
+           COMMAND ${shot} ${shots}/path_source.png path S --
+                   "Install From" Quillora "source files" Fonts Exit)
+  set_tests_properties(path_screenshot_shows_its_texts_and_lists_centred
+                       path_screenshot_for_the_source_files
+                       options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines

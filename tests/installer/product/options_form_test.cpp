@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/driver/background_form.h"
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_error.h"
@@ -140,6 +141,52 @@ TEST_F(OptionsFormTest, BrowsingFillsTheBoxesOnly) {
   RunOptionsDialog(setup_.session, setup_.product, destination_, documents_, ask);
   EXPECT_EQ(modes, (std::vector<std::string>{"D", ""}));
   EXPECT_EQ(documents_, "F:\\PAPERS");
+}
+
+// Both Browse buttons through the real path dialog. A new destination agreed to there is
+// taken at Continue without the same question again, and is not made by either dialog: the
+// installation makes it, on record.
+TEST_F(OptionsFormTest, BrowsingThroughThePathDialogAsksAboutANewDestinationOnce) {
+  driver::BackgroundForm background(setup_);
+  setup_.session.background = &background;
+  std::string& destination = setup_.setup_info.destination_directory;
+  std::string& documents = setup_.driver.document_directory;
+  destination = destination_;
+  documents = root_.path() + "Docs\\";
+  const std::string fresh = root_.path() + "Fresh Place";
+  const std::string papers = root_.path() + "Papers";
+  for (const std::string& made : {documents, papers}) CreateDirectoryA(made.c_str(), nullptr);
+  testing_support::ScriptedMessageBoxes boxes({IDYES});
+  testing_support::DialogActs user(
+      "frmOptions", {[&](forms::Form& options) {
+        testing_support::DialogActs path_dialog(
+            "frmPath", {[&](forms::Form& form) {
+                          EXPECT_EQ(form.caption(), "Change Directory");
+                          EXPECT_EQ(form.ControlValue("txtPath"), destination_);
+                          form.SetControlValue("txtPath", fresh);
+                          form.Press("cmdOK");
+                        },
+                        [&](forms::Form& form) {
+                          EXPECT_EQ(form.ControlValue("dirDirs"), root_.path() + "Docs");
+                          form.SetControlValue("dirDirs", papers);
+                          form.Press("cmdOK");
+                        }});
+        options.Press("CmdBrowse");
+        EXPECT_EQ(options.ControlValue("TxtInstallDir"), fresh);
+        EXPECT_EQ(destination, destination_) << "changed on Continue only";
+        options.Press("CmdBrowseDocDir");
+        EXPECT_EQ(options.ControlValue("TxtDocDir"), papers);
+        options.Press("CmdContinue");
+      }});
+  RunOptionsDialog(setup_.session, setup_.product, destination, documents,
+                   [&background](const std::string& mode) { background.AskForDirectory(mode); });
+  ASSERT_EQ(boxes.shown().size(), 1u) << "asked in the path dialog only";
+  EXPECT_EQ(boxes.shown()[0].text, "The destination directory:\n\n" + fresh +
+                                       "\\\n\ndoes not exist.  Do you want the directory to "
+                                       "be created?");
+  EXPECT_EQ(destination, fresh + "\\");
+  EXPECT_EQ(documents, papers);
+  EXPECT_EQ(GetFileAttributesA(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Sent back by the disk-space review, the dialog is filled afresh: every component again.

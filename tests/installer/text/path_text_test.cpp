@@ -108,6 +108,15 @@ TEST(PathTextTest, ParentDirectoryOfABareNameIsTheCurrentDirectory) {
   }
 }
 
+TEST(PathTextTest, SameDirectoryIgnoresCaseAndOneTrailingBackslash) {
+  EXPECT_TRUE(SameDirectory("C:\\Apps", "c:\\APPS\\"));
+  EXPECT_TRUE(SameDirectory("c:\\apps\\", "C:\\Apps\\"));
+  EXPECT_TRUE(SameDirectory("", ""));
+  EXPECT_FALSE(SameDirectory("C:\\Apps\\\\", "C:\\Apps"));
+  EXPECT_FALSE(SameDirectory("C:\\Apps", "C:\\Apps2"));
+  EXPECT_FALSE(SameDirectory("C:\\Apps\\", "D:\\Apps\\"));
+}
+
 TEST(PathTextTest, QuotesToApostrophes) {
   std::string text = "say \"hi\" to \"\"them\"";
   QuotesToApostrophes(text);
