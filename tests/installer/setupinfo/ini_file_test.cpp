@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "installer/platform/install_log_format.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
 #include "tests/support/test_support.h"
 
@@ -183,6 +186,29 @@ TEST(MergeIniFileTest, AMissingMergeFileIsReportedAndChangesNothing) {
   }
   EXPECT_EQ(ReadFileBytes(dir / "TARGET.INI"), "[A]\r\nx=1\r\n");
   EXPECT_FALSE(testing_support::FileExists(dir / "NEW.INI"));
+}
+
+// An entry whose section the install log's action data could not name unmistakably is not
+// written, with a warning in the log; a missing target then gets the others one by one, so
+// that none comes off the record.
+TEST(MergeIniFileTest, AnEntryTheLogCannotNameIsNotWritten) {
+  TempDirectory dir;
+  session::Session session;
+  const std::string target = dir / "TARGET.INI";
+  WriteFileBytes(dir / "MERGE.APP", "[A\", \"B]\r\nk=1\r\n[C]\r\nm=2\r\n");
+  ASSERT_EQ(platform::Toolkit().EnableLogging(dir / "INSTLOG.000"), 0);
+  MergeIniFile(session, target, dir / "MERGE.APP");
+  ASSERT_EQ(platform::Toolkit().DisableLogging(), 0);
+  EXPECT_EQ(ReadIniValue(target, "C", "m"), "2");
+  EXPECT_EQ(ReadIniValue(target, "A\", \"B", "k"), "");
+  platform::InstallLogContents log = platform::ParseInstallLog(ReadFileBytes(dir / "INSTLOG.000"));
+  ASSERT_EQ(log.actions.size(), 1u);
+  EXPECT_EQ(log.actions[0].data, "\"" + target + "\", \"C\", \"m\"");
+  EXPECT_EQ(log.actions[0].state, platform::LogActionState::kCommitted);
+  EXPECT_TRUE(std::any_of(log.records.begin(), log.records.end(), [](const auto& record) {
+    return record.kind == platform::LogRecordKind::kWarning &&
+           record.fields.back().find("cannot be put on record") != std::string::npos;
+  }));
 }
 
 TEST(MergeIniFileTest, AFailedCopyIsReportedAndChangesNothing) {
