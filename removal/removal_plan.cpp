@@ -27,8 +27,14 @@ UndoStep Step(StepKind kind, std::string path, Reason reason = Reason::kNone) {
   return step;
 }
 
+// A profile entry is named for a person by its file, section and key.
 UndoStep PutBack(const BeforeImage& image) {
-  UndoStep step = Step(StepKind::kPutBack, image.path);
+  UndoStep step =
+      Step(StepKind::kPutBack,
+           image.kind == BeforeKind::kProfileEntry
+               ? TextOf(TextId::kProfileEntryName,
+                        {{"|1", image.path}, {"|2", image.section}, {"|3", image.value_name}})
+               : image.path);
   step.image = image;
   return step;
 }
@@ -102,6 +108,31 @@ std::vector<BeforeImage> ReadableImagesOf(const LogAction& action) {
     if (std::optional<BeforeImage> image = platform::DecodeBeforeImage(fields))
       images.push_back(std::move(*image));
   return images;
+}
+
+// The profile files that the installation made: for each, the first action that found it
+// absent and the plan undoes in this mode. That one, undone after all the later entries of the
+// file, takes the file away once it holds nothing more.
+struct MadeProfileFile {
+  std::string path;
+  std::uint32_t action_id;
+};
+std::vector<MadeProfileFile> ProfileFilesMade(const platform::InstallLogContents& log,
+                                              RemovalMode mode) {
+  std::vector<MadeProfileFile> made;
+  for (const LogAction& action : log.actions) {
+    if (!IsKey(action, "ProfileEntry") ||
+        (mode == RemovalMode::kUninstall && !MayHaveChanged(action)))
+      continue;
+    for (const BeforeImage& image : ReadableImagesOf(action)) {
+      bool known = std::any_of(made.begin(), made.end(), [&](const MadeProfileFile& file) {
+        return text::SameIgnoringCase(file.path, image.path);
+      });
+      if (image.kind == BeforeKind::kFile && !image.existed && !known)
+        made.push_back({image.path, action.id});
+    }
+  }
+  return made;
 }
 
 // What the plan asks of the whole log, gathered in one pass over it.
@@ -254,6 +285,30 @@ std::optional<UndoStep> ProgManStep(const BeforeImage& image,
   return Step(StepKind::kCannotUndo, std::move(name), Reason::kProgManReplaced);
 }
 
+// A profile entry goes back to what it was (at an uninstall only while it still holds what the
+// installation wrote; one the installation made goes), and the file it is in goes once it is
+// empty when this action made it.
+std::vector<UndoStep> ProfileEntrySteps(const LogAction& action,
+                                        const std::vector<BeforeImage>& images, RemovalMode mode,
+                                        const std::vector<MadeProfileFile>& made_files) {
+  std::vector<UndoStep> steps;
+  for (auto image = images.rbegin(); image != images.rend(); ++image) {
+    if (image->kind == BeforeKind::kProfileEntry) {
+      UndoStep step = PutBack(*image);
+      if (mode == RemovalMode::kUninstall) step.installed = InstalledImageOf(action, *image);
+      if (mode == RemovalMode::kRollback || !image->existed || step.installed)
+        steps.push_back(std::move(step));
+    } else if (image->kind == BeforeKind::kFile && !image->existed &&
+               std::any_of(made_files.begin(), made_files.end(), [&](const MadeProfileFile& file) {
+                 return file.action_id == action.id &&
+                        text::SameIgnoringCase(file.path, image->path);
+               })) {
+      steps.push_back(Step(StepKind::kRemoveMadeProfileFile, image->path));
+    }
+  }
+  return steps;
+}
+
 std::vector<UndoStep> RollbackSteps(const LogFacts& facts, const LogAction& action,
                                     const std::vector<BeforeImage>& images) {
   std::vector<UndoStep> steps;
@@ -310,6 +365,7 @@ std::vector<UndoStep> UninstallSteps(const LogAction& action,
 
 std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode) {
   const LogFacts facts(log);
+  const std::vector<MadeProfileFile> made_profile_files = ProfileFilesMade(log, mode);
   std::vector<ActionUndo> plan;
   for (auto action = log.actions.rbegin(); action != log.actions.rend(); ++action) {
     if (action->undone) continue;
@@ -326,6 +382,8 @@ std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, Rem
       undo.steps = {Step(StepKind::kCannotUndo, action->data, Reason::kUnreadableImage)};
     } else if (images->empty()) {
       undo.steps = StepsWithoutImages(*action);
+    } else if (IsKey(*action, "ProfileEntry")) {
+      undo.steps = ProfileEntrySteps(*action, *images, mode, made_profile_files);
     } else if (mode == RemovalMode::kRollback) {
       undo.steps = RollbackSteps(facts, *action, *images);
       if (std::optional<UndoStep> again = RegistrationAgain(facts, *action, *images))

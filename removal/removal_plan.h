@@ -27,6 +27,9 @@ enum class StepKind {
   // (a group only once the server says it is empty); path: its name for a person.
   kDeleteProgManItem,
   kDeleteProgManGroup,
+  // path: a profile file the installation made, deleted once no section of it holds an entry
+  // (the entries of its actions are undone before it).
+  kRemoveMadeProfileFile,
   kCannotUndo,  // path: the reason says why it is left
 };
 
@@ -49,8 +52,8 @@ struct UndoStep {
   std::string value_name;
   bool existed_before = false;  // kLowerSharedCount: the file was there before the installation
   platform::BeforeImage image;  // kPutBack
-  // What the installation left, as its INSTALLED record says: for kPutBack of a value, the
-  // value it wrote (an uninstall puts the value back only while it still holds that); for
+  // What the installation left, as its INSTALLED record says: for kPutBack of a value or a
+  // profile entry, what it wrote (an uninstall puts it back only while it still holds that); for
   // kUnregister..., the file it registered (nothing else is loaded or started).
   std::optional<platform::BeforeImage> installed;
   // kLowerSharedCount: the count an earlier run set, or was about to set (its COUNT record).

@@ -253,6 +253,13 @@ bool IsFileStep(const UndoStep& step) {
          (step.kind == StepKind::kPutBack && step.image.kind == platform::BeforeKind::kFile);
 }
 
+// A setting that an uninstall put back as it was before the installation replaced it: worth a
+// word, since the product's own settings now say something else.
+bool PutsBackEarlierSetting(const UndoStep& step, RemovalMode mode) {
+  return mode == RemovalMode::kUninstall && step.kind == StepKind::kPutBack &&
+         step.image.kind == platform::BeforeKind::kProfileEntry && step.image.existed;
+}
+
 bool Names(const std::vector<std::string>& paths, const std::string& path) {
   return std::any_of(paths.begin(), paths.end(),
                      [&](const std::string& named) { return text::SameIgnoringCase(named, path); });
@@ -350,6 +357,7 @@ int Run(const RemovalOptions& options, const Output& output,
   };
   std::vector<std::string> left;
   std::vector<std::string> kept;
+  std::vector<std::string> settings_put_back;
   RemovalRecords records(options.log_path, after_point);
   bool marks_failed = false;
   // A component's file stays while its registration could not be taken back: without the file
@@ -371,6 +379,7 @@ int Run(const RemovalOptions& options, const Output& output,
       return false;
     }
     std::optional<Leftover> leftover = CarryOut(step, mode, may_remove, record_count);
+    if (!leftover && PutsBackEarlierSetting(step, mode)) settings_put_back.push_back(step.path);
     if (!leftover) return true;
     std::string item = TextOf(TextId::kLeftItem, {{"|1", step.path}, {"|2", leftover->why}});
     (leftover->kept ? kept : left).push_back(item);
@@ -447,7 +456,11 @@ int Run(const RemovalOptions& options, const Output& output,
     return kExitLeftSome;
   }
   if (mode == RemovalMode::kUninstall) {
-    output.Say(with_kept(TextOf(TextId::kUninstallDone, {{"|1", title}})), MB_ICONINFORMATION);
+    std::string done = TextOf(TextId::kUninstallDone, {{"|1", title}});
+    if (!settings_put_back.empty())
+      done += "\r\n\r\n" + TextOf(TextId::kSettingsPutBackHeading) + "\r\n\r\n" +
+              Join(settings_put_back);
+    output.Say(with_kept(done), MB_ICONINFORMATION);
   } else if (!kept.empty()) {
     // A finished rollback says nothing, the installer has told how it ended; what it could
     // not put back is worth telling.

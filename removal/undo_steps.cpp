@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "installer/platform/before_image_capture.h"
+#include "installer/platform/profile_entry.h"
 #include "installer/platform/registry_value.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/whole_file.h"
@@ -68,10 +69,17 @@ std::optional<Leftover> KeptWithoutBackup(const BeforeImage& image) {
   return Leftover{TextOf(TextId::kReasonBackupUnverified, {{"|1", image.backup}}), true};
 }
 
-// The value as it is now, as an image of it.
+// The value or profile entry as it is now, as an image of it.
 BeforeImage ValueNow(const BeforeImage& of) {
   BeforeImage now = of;
   now.existed = false;
+  if (of.kind == BeforeKind::kProfileEntry) {
+    std::optional<std::string> value =
+        platform::ProfileEntryValue(of.path, of.section, of.value_name);
+    now.existed = value.has_value();
+    now.value_data = value.value_or("");
+    return now;
+  }
   UniqueRegKey key;
   DWORD type = 0;
   if (OpenKey(of.path, KEY_QUERY_VALUE, key) == ERROR_SUCCESS &&
@@ -88,13 +96,16 @@ bool SameValue(const BeforeImage& a, const BeforeImage& b) {
          (!a.existed || (a.value_type == b.value_type && a.value_data == b.value_data));
 }
 
-// At an uninstall, a value the installation wrote goes back to what it was only while it still
-// holds what the installation wrote: whoever changed it since wants it so. One already put back
-// (by an earlier run) needs nothing.
+// At an uninstall, a value or profile entry the installation wrote goes back to what it was
+// only while it still holds what the installation wrote: whoever changed it since wants it so.
+// One already put back (by an earlier run) needs nothing.
 std::optional<Leftover> ChangedSinceInstalled(const UndoStep& step) {
   BeforeImage now = ValueNow(step.image);
   if (SameValue(now, step.image) || SameValue(now, *step.installed)) return std::nullopt;
-  return Leftover{TextOf(TextId::kReasonValueChanged), true};
+  return Leftover{
+      TextOf(step.image.kind == BeforeKind::kProfileEntry ? TextId::kReasonEntryChanged
+                                                          : TextId::kReasonValueChanged),
+      true};
 }
 
 // The file at the path is the one the installation registered: the size and digest of its
@@ -176,6 +187,27 @@ Outcome PutBackValue(const BeforeImage& image) {
                           reinterpret_cast<const BYTE*>(image.value_data.data()),
                           static_cast<DWORD>(image.value_data.size()));
   return result == ERROR_SUCCESS ? std::nullopt : Failure(static_cast<DWORD>(result));
+}
+
+// An entry that is as the image says needs nothing: deleting one that is not there would have
+// the system's profile writer make an empty file.
+Outcome PutBackProfileEntry(const BeforeImage& image) {
+  if (SameValue(ValueNow(image), image)) return std::nullopt;
+  if (WritePrivateProfileStringA(image.section.c_str(), image.value_name.c_str(),
+                                 image.existed ? image.value_data.c_str() : nullptr,
+                                 image.path.c_str()))
+    return std::nullopt;
+  return Failure(platform::LastErrorOr(ERROR_WRITE_FAULT));
+}
+
+// A profile file the installation made goes once its entries have gone; one that holds entries
+// the installation did not make stays with them, in a rollback too.
+std::optional<Leftover> RemoveMadeProfileFile(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (platform::ProfileFileHoldsEntries(path))
+    return Leftover{TextOf(TextId::kReasonProfileFileNotEmpty), true};
+  if (Outcome failed = DeleteFileForGood(path)) return Leftover{*failed};
+  return std::nullopt;
 }
 
 // A component is loaded as its registration loaded it: the DLLs it needs are looked for in its
@@ -329,6 +361,7 @@ Outcome CarryOutOther(const UndoStep& step) {
       return RunServer(step.path, "/REGSERVER", TextId::kReasonRegisterFailed);
     case StepKind::kRemoveEmptyDirectory: return RemoveDirectoryIfThere(step.path);
     case StepKind::kCannotUndo:
+    case StepKind::kRemoveMadeProfileFile:
     case StepKind::kUnregisterDll:
     case StepKind::kUnregisterExe:
     case StepKind::kLowerSharedCount:
@@ -342,6 +375,8 @@ Outcome CarryOutOther(const UndoStep& step) {
           return step.image.existed ? std::nullopt : RemoveDirectoryIfThere(step.image.path);
         case BeforeKind::kKey: return PutBackKey(step.image);
         case BeforeKind::kValue: return PutBackValue(step.image);
+        case BeforeKind::kProfileEntry:
+          return PutBackProfileEntry(step.image);
         // The plan makes its own steps of these (kDeleteProgMan...).
         case BeforeKind::kProgManGroup:
         case BeforeKind::kProgManItem:
@@ -380,6 +415,7 @@ std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
     return Unregister(step);
   if (step.kind == StepKind::kDeleteProgManItem) return DeleteProgManItem(step);
   if (step.kind == StepKind::kDeleteProgManGroup) return DeleteProgManGroup(step);
+  if (step.kind == StepKind::kRemoveMadeProfileFile) return RemoveMadeProfileFile(step.path);
   // No run can do more for these: they are told, and the log need not stay for them.
   if (step.kind == StepKind::kCannotUndo) return Leftover{TextOf(ReasonText(step.reason)), true};
   const BeforeImage& image = step.image;
@@ -389,7 +425,8 @@ std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
     return KeptWithoutBackup(image);
   }
   if (mode == RemovalMode::kUninstall && step.kind == StepKind::kPutBack &&
-      image.kind == BeforeKind::kValue && step.installed) {
+      (image.kind == BeforeKind::kValue || image.kind == BeforeKind::kProfileEntry) &&
+      step.installed) {
     if (std::optional<Leftover> changed = ChangedSinceInstalled(step)) return changed;
   }
   // What another program put into a key the installation made is not this installation's to

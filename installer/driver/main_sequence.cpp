@@ -224,7 +224,11 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
     messages::ShowStatusMessage(session, setup.status_window,
                                 session::LoadMessage(kUpdatingSystem));
   });
-  step([&] { product::InstallAutomakerSettings(session, setup.product); });
+  const product::SettingsPlaces settings_places{
+      setup_info.source_directory, setup_info.destination_directory, setup_info.windows_directory};
+  step([&] {
+    product::InstallAutomakerSettings(session, setup.helper.OSVersion(), settings_places);
+  });
   step([&] { registration::RegisterDeferredFiles(session, setup.registration); });
   step([&] {
     messages::ShowStatusMessage(session, setup.status_window, session::LoadMessage(kCreatingIcons));
@@ -240,7 +244,9 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
                                 {setup_info.destination_directory,
                                  setup.files.application_directory, setup_info.application_exe});
   });
-  step([&] { product::SaveProductSettings(session, setup.product); });
+  step([&] {
+    product::SaveProductSettings(session, setup.product, settings_places, state.document_directory);
+  });
   step([&] {
     if (!setup_info.application_exe.empty())
       registry::RegisterAppPath(session, setup.registry, setup_info.application_exe,

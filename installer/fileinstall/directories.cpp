@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "installer/fileinstall/directory_levels.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
@@ -47,6 +49,23 @@ bool MakeLevelsInTurn(const DirectoryLevels& walk) {
   return true;
 }
 
+// Makes the directory under the hourglass; when that fails, one plain message asks the user to
+// make it by hand after the installation, which goes on.
+bool MadeOrAskedForByHand(session::Session& session, const std::string& path,
+                          const std::function<bool(const std::string& directory)>& make) {
+  session::SetBusyPointer(session, forms::kHourglassPointer);
+  std::string directory = WithSeparator(path);
+  bool made = make(directory);
+  if (!made) {
+    const std::string& line_feed = session.line_feed;
+    session::ShowMessageBox(
+        std::string(kCannotCreateQuietly) + line_feed + kCreateByHand + line_feed + directory,
+        MB_OK | MB_ICONEXCLAMATION, session.application_title);
+  }
+  session::SetBusyPointer(session, forms::kDefaultPointer);
+  return made;
+}
+
 }  // namespace
 
 bool EnsureDirectoryPath(session::Session& session, const std::string& path, bool offer_ignore) {
@@ -80,17 +99,15 @@ bool CreateDirectoryLogged(session::Session& session, const std::string& path) {
 }
 
 bool CreatePathQuietly(session::Session& session, const std::string& path) {
-  session::SetBusyPointer(session, forms::kHourglassPointer);
-  std::string directory = WithSeparator(path);
-  bool made = MakeLevelsInTurn(LevelsOf(directory));
-  if (!made) {
-    const std::string& line_feed = session.line_feed;
-    session::ShowMessageBox(
-        std::string(kCannotCreateQuietly) + line_feed + kCreateByHand + line_feed + directory,
-        MB_OK | MB_ICONEXCLAMATION, session.application_title);
-  }
-  session::SetBusyPointer(session, forms::kDefaultPointer);
-  return made;
+  return MadeOrAskedForByHand(session, path, [](const std::string& directory) {
+    return MakeLevelsInTurn(LevelsOf(directory));
+  });
+}
+
+bool CreateDirectoryLoggedQuietly(session::Session& session, const std::string& path) {
+  return MadeOrAskedForByHand(session, path, [&session](const std::string& directory) {
+    return CreateDirectoryLogged(session, directory);
+  });
 }
 
 }  // namespace fileinstall

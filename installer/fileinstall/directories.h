@@ -1,6 +1,7 @@
 #pragma once
 // Making destination directories level by level: logged, so that the removal program can
-// take each made level away again, or quietly for directories that the user asked for.
+// take each made level away again, or quietly for directories that the user asked for (and, on
+// record, for the product's own directories, which the installation goes on without).
 
 #include <string>
 
@@ -20,6 +21,11 @@ bool EnsureDirectoryPath(session::Session& session, const std::string& path,
 // error, its action aborted, and the walk stops there (the levels made before it stay).
 // True when every level exists at the end. The current directory is not changed.
 bool CreateDirectoryLogged(session::Session& session, const std::string& path);
+
+// Makes every missing level of the path as CreateDirectoryLogged does, each on record. On
+// failure shows CreatePathQuietly's one message and gives false; the installation goes on.
+// The current directory is not changed.
+bool CreateDirectoryLoggedQuietly(session::Session& session, const std::string& path);
 
 // Makes every missing level of the path without logging. On failure shows one message that
 // asks the user to make the directory by hand, and gives false. On success the path is the

@@ -22,11 +22,21 @@ constexpr KindName kKindNames[] = {
     {BeforeKind::kValue, "VALUE"},
     {BeforeKind::kProgManGroup, "GROUP"},
     {BeforeKind::kProgManItem, "ITEM"},
+    {BeforeKind::kProfileEntry, "PROFILE"},
 };
 
-// The kinds whose subject has a second name: a value's, an item's title.
+// The kinds whose subject has a second name: a value's, an item's title, an entry's key (after
+// its section).
 bool HasSecondName(BeforeKind kind) {
-  return kind == BeforeKind::kValue || kind == BeforeKind::kProgManItem;
+  return kind == BeforeKind::kValue || kind == BeforeKind::kProgManItem ||
+         kind == BeforeKind::kProfileEntry;
+}
+
+// The kinds that leave an installed image: what they wrote, which the removal program must
+// find unchanged.
+bool HasInstalledImage(BeforeKind kind) {
+  return kind == BeforeKind::kFile || kind == BeforeKind::kValue ||
+         kind == BeforeKind::kProfileEntry;
 }
 
 bool IsProgMan(BeforeKind kind) {
@@ -106,10 +116,12 @@ bool IsBackupFileName(std::string_view backup, std::string_view backup_folder,
 
 namespace {
 
-// What every image begins with: what it is of, the path, the value name (values) or title
-// (items), and ABSENT, PRESENT or (groups and items) UNKNOWN.
+// What every image begins with: what it is of, the path, the section (profile entries), the
+// value name (values), title (items) or key (profile entries), and ABSENT, PRESENT or (groups
+// and items) UNKNOWN.
 std::vector<std::string> SubjectFields(const BeforeImage& image) {
   std::vector<std::string> fields{std::string(NameOf(image.kind)), image.path};
+  if (image.kind == BeforeKind::kProfileEntry) fields.push_back(image.section);
   if (HasSecondName(image.kind)) fields.push_back(image.value_name);
   if (IsProgMan(image.kind) && image.unknown) {
     fields.emplace_back(kUnknown);
@@ -134,7 +146,9 @@ std::optional<std::size_t> DecodeSubject(const std::vector<std::string>& fields,
   image.kind = *kind;
   image.path = fields[1];
   std::size_t next = 2;
-  if (HasSecondName(image.kind)) image.value_name = fields[next++];
+  if (image.kind == BeforeKind::kProfileEntry && next < fields.size())
+    image.section = fields[next++];
+  if (HasSecondName(image.kind) && next < fields.size()) image.value_name = fields[next++];
   if (next >= fields.size()) return std::nullopt;
   if (fields[next] == kUnknown && IsProgMan(image.kind)) image.unknown = true;
   if (fields[next] == kAbsent || image.unknown)
@@ -156,6 +170,14 @@ bool DecodeValueDetails(const std::vector<std::string>& fields, std::size_t next
   return true;
 }
 
+// A profile entry's value, the last field: any text.
+std::optional<BeforeImage> DecodeEntryValue(const std::vector<std::string>& fields,
+                                            std::size_t next, BeforeImage& image) {
+  if (fields.size() - next != 1) return std::nullopt;
+  image.value_data = fields[next];
+  return image;
+}
+
 }  // namespace
 
 std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
@@ -170,6 +192,8 @@ std::vector<std::string> EncodeBeforeImage(const BeforeImage& image) {
     fields.push_back(image.digest);
   } else if (image.kind == BeforeKind::kValue) {
     AddValueDetails(image, fields);
+  } else if (image.kind == BeforeKind::kProfileEntry) {
+    fields.push_back(image.value_data);
   }
   return fields;
 }
@@ -203,6 +227,7 @@ std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fie
   }
   if (image.kind == BeforeKind::kValue)
     return DecodeValueDetails(fields, at, image) ? std::optional(image) : std::nullopt;
+  if (image.kind == BeforeKind::kProfileEntry) return DecodeEntryValue(fields, at, image);
   return details == 0 ? std::optional(image) : std::nullopt;
 }
 
@@ -214,6 +239,8 @@ std::vector<std::string> EncodeInstalledImage(const BeforeImage& image) {
     fields.push_back(image.digest);
   } else if (image.kind == BeforeKind::kValue) {
     AddValueDetails(image, fields);
+  } else if (image.kind == BeforeKind::kProfileEntry) {
+    fields.push_back(image.value_data);
   }
   return fields;
 }
@@ -221,11 +248,11 @@ std::vector<std::string> EncodeInstalledImage(const BeforeImage& image) {
 std::optional<BeforeImage> DecodeInstalledImage(const std::vector<std::string>& fields) {
   BeforeImage image;
   std::optional<std::size_t> next = DecodeSubject(fields, image);
-  if (!next || (image.kind != BeforeKind::kFile && image.kind != BeforeKind::kValue))
-    return std::nullopt;
+  if (!next || !HasInstalledImage(image.kind)) return std::nullopt;
   if (!image.existed) return image;
   if (image.kind == BeforeKind::kValue)
     return DecodeValueDetails(fields, *next, image) ? std::optional(image) : std::nullopt;
+  if (image.kind == BeforeKind::kProfileEntry) return DecodeEntryValue(fields, *next, image);
   if (fields.size() - *next != 2) return std::nullopt;
   auto size = Decimal<std::uint64_t>(fields[*next]);
   const std::string& digest = fields[*next + 1];
@@ -237,16 +264,21 @@ std::optional<BeforeImage> DecodeInstalledImage(const std::vector<std::string>& 
 
 bool SameSubject(const BeforeImage& a, const BeforeImage& b) {
   return a.kind == b.kind && SameIgnoringCase(a.path, b.path) &&
-         SameIgnoringCase(a.value_name, b.value_name);
+         SameIgnoringCase(a.section, b.section) && SameIgnoringCase(a.value_name, b.value_name);
 }
 
-std::vector<std::string> SplitActionData(std::string_view data) {
+std::vector<std::string> SplitActionData(std::string_view data, std::size_t most_fields) {
   if (data.size() < 2 || data.front() != '"' || data.back() != '"') return {std::string(data)};
-  std::string_view inside = data.substr(1, data.size() - 2);
+  std::string_view rest = data.substr(1, data.size() - 2);
   constexpr std::string_view kJoin = "\", \"";
-  std::size_t join = inside.find(kJoin);
-  if (join == std::string_view::npos) return {std::string(inside)};
-  return {std::string(inside.substr(0, join)), std::string(inside.substr(join + kJoin.size()))};
+  std::vector<std::string> fields;
+  for (std::size_t join = rest.find(kJoin);
+       fields.size() + 1 < most_fields && join != std::string_view::npos; join = rest.find(kJoin)) {
+    fields.emplace_back(rest.substr(0, join));
+    rest = rest.substr(join + kJoin.size());
+  }
+  fields.emplace_back(rest);
+  return fields;
 }
 
 std::string FileActionPath(std::string_view data) {
@@ -273,6 +305,11 @@ std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_vi
   if (SameIgnoringCase(key, "ProgManGroup")) return {{SubjectKind::kProgManGroup, fields[0], ""}};
   if (SameIgnoringCase(key, "ProgManItem"))
     return {{SubjectKind::kProgManItem, fields[0], second()}};
+  if (SameIgnoringCase(key, "ProfileEntry")) {
+    std::vector<std::string> entry = SplitActionData(data, 3);
+    if (entry.size() != 3) return {};
+    return {{SubjectKind::kProfileEntry, entry[0], entry[1], entry[2]}};
+  }
   if (!SameIgnoringCase(key, "RegKey")) return {};
   // Every level of the subkey may be made by the one change, outermost first.
   std::vector<BeforeSubject> levels;
@@ -295,7 +332,8 @@ std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_vi
 std::vector<BeforeSubject> InstalledSubjectsOf(std::string_view key, std::string_view data) {
   if (SameIgnoringCase(key, "DllSelfRegister") || SameIgnoringCase(key, "ExeSelfRegister"))
     return {{SubjectKind::kFile, FileActionPath(data), ""}};
-  if (SameIgnoringCase(key, "RegValue")) return BeforeSubjectsOf(key, data);
+  if (SameIgnoringCase(key, "RegValue") || SameIgnoringCase(key, "ProfileEntry"))
+    return BeforeSubjectsOf(key, data);
   return {};
 }
 

@@ -21,6 +21,9 @@ enum class BeforeKind {
   // title): absent, present, or unknown when the server did not say.
   kProgManGroup,
   kProgManItem,
+  // An entry of a profile (INI) file (path: the file, section, value_name: its key): absent,
+  // or present with its value as the system's profile reader gives it.
+  kProfileEntry,
 };
 
 struct FileTimes {
@@ -33,7 +36,8 @@ struct FileTimes {
 struct BeforeImage {
   BeforeKind kind = BeforeKind::kFile;
   std::string path;        // file or directory path; full key name for kKey and kValue
-  std::string value_name;  // kValue; the title for kProgManItem
+  std::string section;     // kProfileEntry
+  std::string value_name;  // kValue; the title for kProgManItem; the key for kProfileEntry
   bool existed = false;
   // kProgManGroup, kProgManItem: no server said whether it was there (existed is false then).
   bool unknown = false;
@@ -46,7 +50,7 @@ struct BeforeImage {
   // kFile: the digest (content_digest.h) of the backup copy in a before-image, of the file
   // itself in an installed image; empty when there is none (no copy, or a log older than 1.2).
   std::string digest;
-  // kValue, when it existed.
+  // kValue, when it existed; kProfileEntry keeps its value in value_data.
   std::uint32_t value_type = 0;
   std::string value_data;  // raw bytes
 
@@ -75,13 +79,15 @@ std::optional<BeforeImage> DecodeBeforeImage(const std::vector<std::string>& fie
 std::vector<std::string> EncodeInstalledImage(const BeforeImage& image);
 std::optional<BeforeImage> DecodeInstalledImage(const std::vector<std::string>& fields);
 
-// True when the two images are of the same thing: kind, path and value name.
+// True when the two images are of the same thing: kind, path, section and value name.
 bool SameSubject(const BeforeImage& a, const BeforeImage& b);
 
-// The fields of action data: one or two values in double quotes joined by a comma and a blank.
-// Data without the quotes is taken as one value as it stands. Values are not escaped, so a
-// value holding the three bytes `", "` would be split there; no path or key name holds them.
-std::vector<std::string> SplitActionData(std::string_view data);
+// The fields of action data: values in double quotes joined by a comma and a blank, split at
+// the first joins into at most most_fields values (two, or three for a profile entry's file,
+// section and key). Data without the quotes is taken as one value as it stands. Values are not
+// escaped, so a value before the last holding the three bytes `", "` would be split there; no
+// path or key name holds them, and the installer logs no profile entry whose section does.
+std::vector<std::string> SplitActionData(std::string_view data, std::size_t most_fields = 2);
 
 // The path a file action names: its one field, or the directory and name of two fields.
 std::string FileActionPath(std::string_view data);
@@ -109,18 +115,23 @@ enum class SubjectKind {
   kShellLink,     // folder name and link name
   kProgManGroup,  // group name
   kProgManItem,   // group name and item title
+  // profile file, section and key: the file (imaged without a copy: the entry's own image
+  // puts the entry back), then the entry
+  kProfileEntry,
 };
 struct BeforeSubject {
   SubjectKind kind;
   std::string name;
-  std::string second;  // the value name, the link name or the item title
+  std::string second;      // the value name, the link name, the item title or the section
+  std::string third = {};  // a profile entry's key
   bool operator==(const BeforeSubject&) const = default;
 };
 // Nothing for the keys whose change is not a thing found on the machine (self-registration)
 // and for keys the toolkit does not know.
 std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_view data);
 // What an action of a given key leaves that the removal program must find unchanged before it
-// acts on it: the value a "RegValue" action wrote, the file a self-registration registered.
+// acts on it: the value a "RegValue" action wrote, the entry a "ProfileEntry" action wrote, the
+// file a self-registration registered.
 std::vector<BeforeSubject> InstalledSubjectsOf(std::string_view key, std::string_view data);
 
 // Lower-case hexadecimal of bytes, and back (nothing for odd length or another byte).

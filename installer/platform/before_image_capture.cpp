@@ -1,6 +1,7 @@
 #include "installer/platform/before_image_capture.h"
 
 #include "installer/platform/dde_conversation.h"
+#include "installer/platform/profile_entry.h"
 #include "installer/platform/progman_commands.h"
 #include "installer/platform/registry_value.h"
 #include "installer/platform/setup_toolkit.h"
@@ -52,6 +53,20 @@ BeforeImage ImageOf(BeforeKind kind, const std::string& path, const std::string&
   return image;
 }
 
+BeforeImage EntryImageOf(const BeforeSubject& subject) {
+  BeforeImage image = ImageOf(BeforeKind::kProfileEntry, subject.name, subject.third);
+  image.section = subject.second;
+  return image;
+}
+
+// The entry as the system's profile reader gives it now.
+void ReadEntryInto(BeforeImage& image) {
+  std::optional<std::string> value = ProfileEntryValue(image.path, image.section, image.value_name,
+                                                       Services().GetPrivateProfileStringA);
+  image.existed = value.has_value();
+  image.value_data = value.value_or("");
+}
+
 // Each of these fills in the image of the thing that the image names: ERROR_SUCCESS, or the
 // error of a read that failed for another reason than the thing not being there (the image is
 // then no record).
@@ -87,7 +102,8 @@ DWORD TakeDirectoryImage(BeforeImage& image) {
 
 // FindFirstFile rather than GetFileAttributesEx, which Windows NT 3.51 lacks. It answers
 // ERROR_FILE_NOT_FOUND for a file missing from its directory and ERROR_PATH_NOT_FOUND for a
-// file whose directory is missing (as GetFileAttributes answers for a directory).
+// file whose directory is missing (as GetFileAttributes answers for a directory). An empty
+// backup path takes no copy.
 DWORD TakeFileImage(BeforeImage& image, const std::string& backup) {
   // No file has a wildcard in its name, and FindFirstFile would take it for a pattern: "*" and
   // "?", and the "<", ">" and '"' that it reads as the wildcards of MS-DOS.
@@ -102,7 +118,7 @@ DWORD TakeFileImage(BeforeImage& image, const std::string& backup) {
                  FileTimeNumber(found.ftLastWriteTime)};
   image.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
   // A directory is kept by a rollback, never put back: it has no copy.
-  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_SUCCESS;
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || backup.empty()) return ERROR_SUCCESS;
   if (std::optional<std::string> digest = TakeBackup(image.path, backup)) {
     image.backup = backup;
     image.digest = std::move(*digest);
@@ -136,12 +152,25 @@ void TakeProgManImage(BeforeImage& image) {
   SetPresence(image, GroupContentsHoldItem(*contents, image.value_name));
 }
 
+// The system's profile reader answers its fallback for a file it cannot read as for an entry
+// that is not there: the file is opened first, so that only a file that is not there (or a
+// name that can name none) images its entries absent.
+DWORD TakeProfileEntryImage(BeforeImage& image) {
+  UniqueFile file(CreateFileA(image.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return ReadFailure(LastErrorOr(ERROR_READ_FAULT));
+  ReadEntryInto(image);
+  return ERROR_SUCCESS;
+}
+
 DWORD TakeImage(BeforeImage& image, const std::string& backup) {
   switch (image.kind) {
     case BeforeKind::kFile: return TakeFileImage(image, backup);
     case BeforeKind::kDirectory: return TakeDirectoryImage(image);
     case BeforeKind::kKey: return TakeKeyImage(image);
     case BeforeKind::kValue: return TakeValueImage(image);
+    case BeforeKind::kProfileEntry:
+      return TakeProfileEntryImage(image);
     case BeforeKind::kProgManGroup:
     case BeforeKind::kProgManItem:
       TakeProgManImage(image);
@@ -150,45 +179,61 @@ DWORD TakeImage(BeforeImage& image, const std::string& backup) {
   return ERROR_INVALID_FUNCTION;
 }
 
-// The things an action of this key and data is about to change, each as an image that names
-// it and holds nothing yet.
-std::vector<BeforeImage> ThingsToImage(const std::string& key, const std::string& data) {
-  std::vector<BeforeImage> things;
+// One thing an action is about to change, as an image that names it and holds nothing yet, and
+// whether a file's image takes a copy of it.
+struct Thing {
+  BeforeImage image;
+  bool copied = true;
+};
+
+// The things an action of this key and data is about to change.
+std::vector<Thing> ThingsToImage(const std::string& key, const std::string& data) {
+  std::vector<Thing> things;
   for (const BeforeSubject& subject : BeforeSubjectsOf(key, data)) {
     switch (subject.kind) {
-      case SubjectKind::kFile: things.push_back(ImageOf(BeforeKind::kFile, subject.name)); break;
+      case SubjectKind::kFile:
+        things.push_back(Thing{ImageOf(BeforeKind::kFile, subject.name)});
+        break;
       case SubjectKind::kSharedFile:
-        things.push_back(ImageOf(BeforeKind::kFile, subject.name));
-        things.push_back(
-            ImageOf(BeforeKind::kValue, kSharedCountsKey, toolkit::LongPathOrSame(subject.name)));
+        things.push_back(Thing{ImageOf(BeforeKind::kFile, subject.name)});
+        things.push_back(Thing{
+            ImageOf(BeforeKind::kValue, kSharedCountsKey, toolkit::LongPathOrSame(subject.name))});
         break;
       case SubjectKind::kDirectory:
-        things.push_back(ImageOf(BeforeKind::kDirectory, subject.name));
+        things.push_back(Thing{ImageOf(BeforeKind::kDirectory, subject.name)});
         break;
-      case SubjectKind::kKey: things.push_back(ImageOf(BeforeKind::kKey, subject.name)); break;
+      case SubjectKind::kKey:
+        things.push_back(Thing{ImageOf(BeforeKind::kKey, subject.name)});
+        break;
       case SubjectKind::kValue:
-        things.push_back(ImageOf(BeforeKind::kValue, subject.name, subject.second));
+        things.push_back(Thing{ImageOf(BeforeKind::kValue, subject.name, subject.second)});
         break;
       case SubjectKind::kShellFolder:
         for (const std::string& level : toolkit::ShellFolderLevelPaths(subject.name))
-          things.push_back(ImageOf(BeforeKind::kDirectory, level));
+          things.push_back(Thing{ImageOf(BeforeKind::kDirectory, level)});
         break;
       case SubjectKind::kShellLink: {
         std::string link = toolkit::ShellLinkPath(subject.name, subject.second);
-        if (!link.empty()) things.push_back(ImageOf(BeforeKind::kFile, link));
+        if (!link.empty()) things.push_back(Thing{ImageOf(BeforeKind::kFile, link)});
         break;
       }
       // The group or item as the server tells of it, then what a shell of Start-menu folders
       // makes for it, so that the removal program undoes those first.
       case SubjectKind::kProgManGroup:
-        things.push_back(ImageOf(BeforeKind::kProgManGroup, subject.name));
+        things.push_back(Thing{ImageOf(BeforeKind::kProgManGroup, subject.name)});
         for (const std::string& folder : toolkit::ProgramGroupFolders(subject.name))
-          things.push_back(ImageOf(BeforeKind::kDirectory, folder));
+          things.push_back(Thing{ImageOf(BeforeKind::kDirectory, folder)});
         break;
       case SubjectKind::kProgManItem:
-        things.push_back(ImageOf(BeforeKind::kProgManItem, subject.name, subject.second));
+        things.push_back(Thing{ImageOf(BeforeKind::kProgManItem, subject.name, subject.second)});
         for (const std::string& link : toolkit::ProgramItemLinks(subject.name, subject.second))
-          things.push_back(ImageOf(BeforeKind::kFile, link));
+          things.push_back(Thing{ImageOf(BeforeKind::kFile, link)});
+        break;
+      // Whether the file was there, so that a rollback can take away a file the installation
+      // made; the entry's own image puts the entry back, so the file needs no copy.
+      case SubjectKind::kProfileEntry:
+        things.push_back(Thing{ImageOf(BeforeKind::kFile, subject.name), false});
+        things.push_back(Thing{EntryImageOf(subject)});
         break;
     }
   }
@@ -208,6 +253,9 @@ std::string SubjectText(const BeforeImage& image) {
       return "The Program Manager group " + image.path;
     case BeforeKind::kProgManItem:
       return "The item \"" + image.value_name + "\" of the Program Manager group " + image.path;
+    case BeforeKind::kProfileEntry:
+      return "The entry \"" + image.value_name + "\" of the section [" + image.section +
+             "] of the file " + image.path;
   }
   return image.path;
 }
@@ -242,6 +290,11 @@ std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const st
       BeforeImage image = ImageOf(BeforeKind::kValue, subject.name, subject.second);
       TakeValueImage(image);
       images.push_back(std::move(image));
+    } else if (subject.kind == SubjectKind::kProfileEntry) {
+      // An entry that cannot be read is on record as absent, like a value.
+      BeforeImage image = EntryImageOf(subject);
+      ReadEntryInto(image);
+      images.push_back(std::move(image));
     } else if (subject.kind == SubjectKind::kFile) {
       BeforeImage image = ImageOf(BeforeKind::kFile, subject.name);
       // A file that cannot be read is on record as absent: nothing will be loaded from it.
@@ -259,10 +312,10 @@ std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const st
 BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
                                        const std::string& backup_folder, std::uint32_t action_id) {
   BeforeImageCapture capture;
-  capture.images = ThingsToImage(key, data);
   std::size_t files = 0;
-  for (BeforeImage& image : capture.images) {
-    const std::string backup = image.kind == BeforeKind::kFile
+  for (Thing& thing : ThingsToImage(key, data)) {
+    BeforeImage& image = capture.images.emplace_back(std::move(thing.image));
+    const std::string backup = image.kind == BeforeKind::kFile && thing.copied
                                    ? BackupFileName(backup_folder, action_id, ++files)
                                    : std::string();
     if (DWORD error = TakeImage(image, backup)) {

@@ -35,6 +35,15 @@ bool IsRegistration(const std::string& key) {
   return !subjects.empty() && subjects.front().kind == SubjectKind::kFile;
 }
 
+// A profile entry's action images its file without a copy: the entry's own image puts the
+// entry back.
+bool ImagesFilesWithoutCopies(const std::string& key, const std::string& data) {
+  std::vector<BeforeSubject> subjects = BeforeSubjectsOf(key, data);
+  return std::any_of(subjects.begin(), subjects.end(), [](const BeforeSubject& subject) {
+    return subject.kind == SubjectKind::kProfileEntry;
+  });
+}
+
 bool SameFile(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second)) {
@@ -400,6 +409,7 @@ long InstallLogWriter::TakeMissingBackups() {
     State& s = *state_;
     if (!s.logging() || s.open.empty()) return 0;
     HeldAction& action = s.open.back();
+    if (ImagesFilesWithoutCopies(action.key, action.data)) return 0;
     // Only the copy is taken now: the image keeps what the file was when the action began.
     std::vector<BeforeImage> completed = action.before;
     std::string records;

@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include "installer/fileinstall/directories.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/setup_error.h"
 #include "installer/platform/shell_folder_path.h"
 #include "installer/platform/windows_services.h"
 #include "installer/session/install_log.h"
 #include "installer/setupinfo/destination_macros.h"
+#include "installer/setupinfo/ini_file.h"
 
 namespace product {
 
@@ -20,10 +23,76 @@ void LoadDocumentDirectory(session::Session& session, const setupinfo::SetupInfo
                                                 sizeof read, "TRMAKER.INI");
   document_directory = read;
 }
-void InstallAutomakerSettings(session::Session&, ProductState&) {}
 namespace {
 
 constexpr std::int32_t kWindowsNt351 = 1;
+constexpr char kSettingsFile[] = "TRMAKER.INI";
+constexpr char kAutomakerSettingsFile[] = "TRAUTOMK.INI";
+constexpr char kSettingsSection[] = "Settings";
+constexpr char kRivuVurSection[] = "Rivu Vur";
+
+// A plain copy that replaces what is there, on record first as an action of the key (the copy
+// of a file already there is taken for its image); a failure aborts the action and throws.
+void CopyOnRecord(session::Session& session, const char* action_key, const std::string& source,
+                  const std::string& destination) {
+  session::NewLogAction(session, action_key, session::ActionData(destination));
+  session::TakeMissingBackups(session);
+  if (!CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
+    DWORD error = GetLastError();
+    session::AbortLogAction(session);
+    throw platform::WindowsFailure(
+        platform::kErrorFileNotFound,
+        "The file '" + source + "' cannot be copied to '" + destination + "'", error);
+  }
+  session::CommitLogAction(session);
+}
+
+}  // namespace
+
+void InstallAutomakerSettings(session::Session& session, std::int32_t windows_version,
+                              const SettingsPlaces& places) {
+  const char* folder = windows_version == kWindowsNt351 ? "Dir1\\" : "Dir2\\";
+  // The exit routine deletes the copy: a file the installer makes and deletes again.
+  CopyOnRecord(session, session::kTemporaryFile, places.source_directory + folder + "trautomk.app",
+               places.destination_directory + "trautomk.app");
+  setupinfo::MergeIniFile(session, places.windows_directory + kAutomakerSettingsFile,
+                          places.destination_directory + "TRAUTOMK.APP");
+}
+
+void SaveProductSettings(session::Session& session, const ProductState& product,
+                         const SettingsPlaces& places, std::string& document_directory) {
+  const std::string automaker_settings = places.windows_directory + kAutomakerSettingsFile;
+  setupinfo::WriteIniValueLogged(session, places.windows_directory + kSettingsFile,
+                                 kSettingsSection, "OutputDir", document_directory);
+  CopyOnRecord(session, session::kPrivateFile, places.source_directory + "readme.exe",
+               places.destination_directory + "readme.exe");
+
+  std::string input_directory =
+      setupinfo::ReadIniValue(automaker_settings, kSettingsSection, "InputDir");
+  if (input_directory.empty()) {
+    if (!document_directory.empty() && document_directory.back() == '\\')
+      document_directory.pop_back();
+    input_directory = document_directory + "\\ORIGINAL";
+    setupinfo::WriteIniValueLogged(session, automaker_settings, kSettingsSection, "InputDir",
+                                   input_directory);
+  }
+  fileinstall::CreateDirectoryLoggedQuietly(session, input_directory);
+
+  std::string output_directory =
+      setupinfo::ReadIniValue(automaker_settings, kSettingsSection, "OutputDir");
+  if (output_directory.empty()) {
+    output_directory = document_directory;
+    setupinfo::WriteIniValueLogged(session, automaker_settings, kSettingsSection, "OutputDir",
+                                   output_directory);
+  }
+  fileinstall::CreateDirectoryLoggedQuietly(session, output_directory);
+
+  if (product.check_rivuvur)
+    setupinfo::WriteIniValueLogged(session, automaker_settings, kRivuVurSection, "Automaker",
+                                   places.destination_directory + "TRPAUTMK.EXE");
+}
+
+namespace {
 
 void CreateIcon(session::Session& session, groups::GroupsState& groups,
                 platform::HelperLibrary& helper, forms::Form* window, const std::string& target,
@@ -72,6 +141,4 @@ void CreateProductIcons(session::Session& session, const ProductState& product,
     CreateRivuVurShortcut(session, helper, places);
   }
 }
-void SaveProductSettings(session::Session&, ProductState&) {}
-
 }  // namespace product

@@ -32,8 +32,20 @@ void LoadDocumentDirectory(session::Session& session, const setupinfo::SetupInfo
 void RunOptionsDialog(session::Session& session, ProductState& product,
                       std::string& destination_directory, std::string& document_directory,
                       AskForDirectoryFunction ask_for_directory);
-// Stages of the product's own steps that are not built yet change nothing.
-void InstallAutomakerSettings(session::Session& session, ProductState& product);
+// Where the product's settings come from and go.
+struct SettingsPlaces {
+  std::string source_directory;       // ends with a backslash
+  std::string destination_directory;  // ends with a backslash
+  std::string windows_directory;      // ends with a backslash: where the settings files are
+};
+// The automaker merge file for the Windows version (the helper library's OSVersion: Dir1 for 1,
+// Windows NT 3.51, else Dir2) copied
+// from the source into the destination directory and merged into TRAUTOMK.INI: entries the
+// settings file has already keep their values. The copy is on record as a file the installer
+// makes and deletes again (the exit routine deletes it), each entry merged as a profile entry.
+// A copy that fails throws, for the main sequence's failure handler.
+void InstallAutomakerSettings(session::Session& session, std::int32_t windows_version,
+                              const SettingsPlaces& places);
 // Where the product's programs are, for its icons.
 struct ProductPlaces {
   std::string destination_directory;  // ends with a backslash
@@ -46,6 +58,15 @@ struct ProductPlaces {
 void CreateProductIcons(session::Session& session, const ProductState& product,
                         groups::GroupsState& groups, platform::HelperLibrary& helper,
                         forms::Form* window, const ProductPlaces& places);
-void SaveProductSettings(session::Session& session, ProductState& product);
+// The document directory as TRMAKER.INI's OutputDir, the read-me program copied from the
+// source, and the automaker's input directory (the document directory + \ORIGINAL, unless
+// TRAUTOMK.INI names one; the document directory loses a trailing backslash for it) and output
+// directory (the document directory unless it names one) written into TRAUTOMK.INI and made,
+// with the rivu vur's automaker when that component was chosen. Every entry, the copy and each
+// level of the directories are on record before they are made; a directory that cannot be
+// made is told in one message and the installation goes on. A copy that fails throws, for the
+// main sequence's failure handler.
+void SaveProductSettings(session::Session& session, const ProductState& product,
+                         const SettingsPlaces& places, std::string& document_directory);
 
 }  // namespace product

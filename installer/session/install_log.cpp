@@ -23,6 +23,11 @@ std::string ActionData(const std::string& first, const std::string& second) {
   return ActionData(first) + ", " + ActionData(second);
 }
 
+std::string ActionData(const std::string& first, const std::string& second,
+                       const std::string& third) {
+  return ActionData(first, second) + ", " + ActionData(third);
+}
+
 void CheckLogResult(Session& session, long result, Severity severity) {
   if (result == 0 || session.log.logging_abandoned) return;
   // Taken first: the next logging call, DisableLogging's included, tells of itself.

@@ -27,10 +27,17 @@ inline constexpr char kShellFolder[] = "ShellFolder";
 inline constexpr char kShellLink[] = "ShellLink";
 inline constexpr char kProgManGroup[] = "ProgManGroup";
 inline constexpr char kProgManItem[] = "ProgManItem";
+// An entry of a profile file written (the file's full path, the section, the key): a rollback
+// puts it back as it was, and takes away the file when the installation made it; an uninstall
+// does the same while the entry still holds what was written. A key of our own.
+inline constexpr char kProfileEntry[] = "ProfileEntry";
 
-// Action data of one or two fields: each in double quotes, joined by a comma and a blank.
+// Action data of one, two or (a profile entry's) three fields: each in double quotes, joined by
+// a comma and a blank.
 std::string ActionData(const std::string& field);
 std::string ActionData(const std::string& first, const std::string& second);
+std::string ActionData(const std::string& first, const std::string& second,
+                       const std::string& third);
 
 enum class Severity { kMayGoOn, kStop };
 // A nonzero result is shown with message 507, after the toolkit's text of what failed when it

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "installer/session/session.h"
+
 namespace setupinfo {
 
 // Sections and keys of the setup information file "SETUP.LST". The numbered keys are these
@@ -31,11 +33,23 @@ inline constexpr int kIniValueBufferSize = 255;
 std::string ReadIniValue(const std::string& file, const std::string& section,
                          const std::string& key);
 
-// Adds to the target every key=value entry of the merge file for which the target has no
-// value yet; when the target does not exist, copies the merge file to it byte for byte.
+// Writes the entry into the profile file (a full path) with the system's profile writer, its
+// result not checked, as one "ProfileEntry" action begun before it: the log images the entry
+// and whether the file was there, so that the removal program can put them back. An entry
+// whose section the action data cannot name unmistakably (it holds `", "`) is not written, and
+// a warning in the log says so.
+void WriteIniValueLogged(session::Session& session, const std::string& file,
+                         const std::string& section, const std::string& key,
+                         const std::string& value);
+
+// Adds to the target (a full path) every key=value entry of the merge file for which the
+// target has no value yet, each through WriteIniValueLogged; when the target does not exist,
+// copies the merge file to it byte for byte, every entry it brings on record first as a
+// committed "ProfileEntry" action (a merge file without entries is not copied).
 // A missing merge file ("Merge file does not exist", titled "Bug") and a failure to read or
 // write ("Cannot Merge Ini Entries", titled "Setup") are shown in a plain message box; entries
-// written before a failure stay. Never fails to its caller.
-void MergeIniFile(const std::string& target, const std::string& merge_file);
+// written before a failure stay. Never fails to its caller but through a logging failure.
+void MergeIniFile(session::Session& session, const std::string& target,
+                  const std::string& merge_file);
 
 }  // namespace setupinfo

@@ -6,6 +6,9 @@
 # The source files: the texts, templates, documents and the registry file in files/; the
 # programs and libraries below, each with its version resource; and the self-registering
 # server and program of the registration tests (targets selfreg_server and selfreg_app).
+# Besides what the file lines name, the disk carries what the product's own steps copy:
+# readme.exe, and the automaker merge files Dir1\trautomk.app (Windows NT 3.51) and
+# Dir2\trautomk.app (later versions).
 set(product_sources ${CMAKE_CURRENT_LIST_DIR})
 set(product_build ${CMAKE_BINARY_DIR}/product)
 set(product_binaries "")
@@ -21,6 +24,8 @@ add_product_binary(QLSHARE.DLL LIBRARY 1.2.0.0 "Tarn Ridge shared components")
 add_product_binary(QLPUB.DLL LIBRARY 4.0.0.512 "Quillora Rirovoz publishing engine")
 add_product_binary(QLPERS.DLL LIBRARY 4.0.0.512 "Personal Quillora Rirovoz documents engine")
 add_product_binary(ZAZUZ.EXE PROGRAM 1.0.0.3 "Zazuz Izor Udu")
+# Copied by the product's own settings step, not by a file line.
+add_product_binary(readme.exe PROGRAM 4.0.0.512 "Quillora Rirovoz read me")
 
 file(GLOB product_files CONFIGURE_DEPENDS ${product_sources}/files/*)
 set(product_inputs ${product_files})
@@ -33,7 +38,11 @@ add_custom_command(
   BYPRODUCTS ${product_build}/generated/QLDICT.DAT
   COMMAND bash ${product_sources}/make-product ${product_sources}/SETUP.LST.in ${product_build}
           ${product_inputs}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:product_readme_exe> ${product_build}/disk/
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${product_sources}/Dir1 ${product_build}/disk/Dir1
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${product_sources}/Dir2 ${product_build}/disk/Dir2
   DEPENDS ${product_sources}/make-product ${product_sources}/SETUP.LST.in ${product_files}
+          ${product_sources}/Dir1/trautomk.app ${product_sources}/Dir2/trautomk.app
           ${product_binaries} selfreg_server selfreg_app
   COMMENT "Laying out the fixture product on its setup disk"
   VERBATIM)

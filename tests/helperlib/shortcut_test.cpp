@@ -16,11 +16,6 @@ namespace {
 
 using CreateShortcutExport = LONG(WINAPI*)(LPCSTR, LPCSTR, LPCSTR);
 
-bool IsDirectory(const std::string& path) {
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The names in a directory, "." and ".." left out.
 std::vector<std::string> EntriesOf(const std::string& directory) {
   std::vector<std::string> names;
@@ -40,7 +35,7 @@ class AllUsersDesktop {
  public:
   AllUsersDesktop() : path_(platform::CommonDesktopFolder()) {
     EXPECT_FALSE(path_.empty());
-    if (!IsDirectory(path_)) {
+    if (!testing_support::DirectoryExists(path_)) {
       EXPECT_TRUE(::CreateDirectoryA(path_.c_str(), nullptr)) << path_;
       made_ = true;
     }
@@ -113,10 +108,10 @@ TEST_F(CreateShortcutTest, WithoutTheSharedDesktopFolderNothingIsSaved) {
   ASSERT_TRUE(com_.ok());
   const std::string folder = platform::CommonDesktopFolder();
   const std::string aside = folder + " (aside)";
-  ASSERT_TRUE(IsDirectory(folder));
+  ASSERT_TRUE(testing_support::DirectoryExists(folder));
   ASSERT_TRUE(::MoveFileA(folder.c_str(), aside.c_str()));
   EXPECT_EQ(create_shortcut_("C:\\TARN\\TARN.EXE", "Tarn Ridge", "Tarn Ridge"), 0);
-  EXPECT_FALSE(IsDirectory(folder));
+  EXPECT_FALSE(testing_support::DirectoryExists(folder));
   ASSERT_TRUE(::MoveFileA(aside.c_str(), folder.c_str()));
 }
 

@@ -7,6 +7,8 @@ target_link_libraries(machine_snapshot PRIVATE installer_core platform_standalon
 # Another program holding one of the product's files open (removal-case killed-at held).
 add_executable(hold_file hold_file.cpp)
 target_link_libraries(hold_file PRIVATE platform_standalone)
+# Another program taking its entries out of a settings file (removal-case uninstall).
+add_executable(delete_profile_entry delete_profile_entry.cpp)
 
 set(installation_case ${CMAKE_CURRENT_SOURCE_DIR}/installation-case ${CMAKE_BINARY_DIR})
 # A fresh machine: every file copied (the split file joined), one shared use counted for each

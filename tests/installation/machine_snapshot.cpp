@@ -12,6 +12,7 @@
 //   contents PATH a directory and everything below it, or one file: each file as its path, its
 //                 last-write time, size, attributes and the CRC-32 of its bytes (for comparing
 //                 a machine with itself before and after, byte for byte)
+//   text PATH     a text file (a settings file) line by line as it is, each line indented
 //   names DIR     DIR and everything below it, each file as its path, last-write time and
 //                 size only (quick enough for the whole Windows directory)
 //   links DIR     DIR and everything below it, each file as its path only, and a shell link
@@ -390,6 +391,25 @@ void PrintLog(const std::string& path) {
   else std::printf("problems:\n%s", platform::DescribeProblems(log).c_str());
 }
 
+// ---- Text files ----
+
+void PrintText(const std::string& path) {
+  std::string bytes;
+  if (platform::ReadWholeFile(path, bytes, 1u << 20) != 0) {
+    std::printf("%s (missing)\n", path.c_str());
+    return;
+  }
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::printf("  %s\n", OneLine(line).c_str());
+    start = end + 1;
+  }
+}
+
 // ---- The request ----
 
 // False for a line of no known kind.
@@ -401,6 +421,8 @@ bool CarryOut(const std::string& kind, const std::string& written) {
   if (kind == "files") PrintFiles(argument, FileDetail::kVersion);
   else if (kind == "file") PrintOneFile(argument, FileDetail::kVersion);
   else if (kind == "contents") PrintContents(argument);
+  else if (kind == "text")
+    PrintText(argument);
   else if (kind == "names") PrintFiles(argument, FileDetail::kNames);
   else if (kind == "links")
     PrintFiles(argument, FileDetail::kLinks);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,65 @@ TEST_F(UnreadableThingTest, TheCountOfASharedFileThatIsThere) {
       "SharedFile", Quoted(root_.path(), "THERE.DLL"), ERROR_ACCESS_DENIED,
       "The value \"" + count_name + "\" of the registry key " + platform::kSharedCountsKey);
   EXPECT_EQ(ReadFileBytes(file_), "there");
+}
+
+// A profile file held open without sharing by another program cannot be read: its entries
+// are not imaged absent.
+TEST_F(UnreadableThingTest, AProfileFileHeldOpen) {
+  HANDLE in_use = CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(in_use, INVALID_HANDLE_VALUE);
+  ExpectRefused("ProfileEntry", "\"" + file_ + "\", \"S\", \"K\"", ERROR_SHARING_VIOLATION,
+                "The entry \"K\" of the section [S] of the file " + file_);
+  CloseHandle(in_use);
+}
+
+// An entry's action images its file (whether it was there, with no copy, not even later) and
+// the entry as the system's profile reader gives it: absent, empty, or its whole value, however
+// long; at its commit, the entry as written.
+TEST(BeforeImageCaptureTest, AProfileEntryIsImagedWithItsFile) {
+  TempDirectory root;
+  const std::string log = root / "INSTLOG.000";
+  const std::string ini = root / "A.INI";
+  const std::string long_value(600, 'v');
+  WriteFileBytes(ini, "[S]\r\nEmpty=\r\nLong=" + long_value + "\r\n; K=comment\r\n");
+  ASSERT_EQ(Kit().EnableLogging(log), 0);
+  auto entry = [&](const std::string& path, const std::string& key) {
+    return "\"" + path + "\", \"S\", \"" + key + "\"";
+  };
+  struct Case {
+    std::string path;
+    const char* key;
+    bool file_there;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {root / "NEW.INI", "K", false, std::nullopt},
+      {ini, "K", true, std::nullopt},
+      {ini, "Empty", true, ""},
+      {ini, "long", true, long_value},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.key);
+    ASSERT_EQ(Kit().NewAction("ProfileEntry", entry(c.path, c.key)), 0);
+    ASSERT_EQ(Kit().TakeMissingBackups(), 0);
+    std::vector<BeforeImage> images = LastImages(log);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].kind, BeforeKind::kFile);
+    EXPECT_EQ(images[0].existed, c.file_there);
+    EXPECT_EQ(images[0].backup, "") << "the entry's own image puts it back";
+    EXPECT_EQ(images[1].kind, BeforeKind::kProfileEntry);
+    EXPECT_EQ(images[1].section, "S");
+    EXPECT_EQ(images[1].existed, c.value.has_value());
+    EXPECT_EQ(images[1].value_data, c.value.value_or(""));
+    WritePrivateProfileStringA("S", c.key, "written", c.path.c_str());
+    ASSERT_EQ(Kit().CommitAction(), 0);
+    platform::InstallLogContents contents = platform::ParseInstallLog(ReadFileBytes(log));
+    ASSERT_EQ(contents.actions.back().installed.size(), 1u);
+    EXPECT_EQ(contents.actions.back().installed[0].back(), "written");
+  }
+  EXPECT_FALSE(FileExists(log + ".BAK"));
+  ASSERT_EQ(Kit().DisableLogging(), 0);
 }
 
 // Commands to the real Program Manager server (Wine's, in the shell: it keeps groups as folders

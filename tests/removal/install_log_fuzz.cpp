@@ -252,19 +252,26 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
   Require(!aborted || step.kind == StepKind::kPutBack || step.kind == StepKind::kRegisterDll ||
               step.kind == StepKind::kRegisterExe || step.kind == StepKind::kDeleteProgManItem ||
               step.kind == StepKind::kDeleteProgManGroup ||
+              step.kind == StepKind::kRemoveMadeProfileFile ||
               step.reason == Reason::kUnreadableImage || step.reason == Reason::kForeignBackup ||
               step.reason == Reason::kProgManNotTold || step.reason == Reason::kProgManReplaced,
           "of an aborted action only its before-images are put back");
   switch (step.kind) {
     case StepKind::kPutBack: {
-      Require(step.path == step.image.path, "a put-back names the thing it puts back");
+      Require(
+          step.path == step.image.path || (step.image.kind == platform::BeforeKind::kProfileEntry &&
+                                           step.path.starts_with(step.image.path)),
+          "a put-back names the thing it puts back");
       const BeforeImage* last = nullptr;
       for (const BeforeImage& image : images)
         if (SameSubject(image, step.image)) last = &image;
       Require(last && *last == step.image, "the last before-image of a thing is put back");
       Require(mode == RemovalMode::kRollback || !step.image.existed ||
-                  (step.image.kind == platform::BeforeKind::kValue && step.installed),
-              "an uninstall puts back only what was not there before, or a value written over");
+                  ((step.image.kind == platform::BeforeKind::kValue ||
+                    step.image.kind == platform::BeforeKind::kProfileEntry) &&
+                   step.installed),
+              "an uninstall puts back only what was not there before, or a value or profile "
+              "entry written over");
       break;
     }
     case StepKind::kUnregisterDll:
@@ -285,6 +292,15 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
     case StepKind::kLowerSharedCount:
       Require(mode == RemovalMode::kUninstall && text::SameIgnoringCase(action.key, "SharedFile"),
               "an uninstall lowers the counts of shared files");
+      break;
+    case StepKind::kRemoveMadeProfileFile:
+      Require(text::SameIgnoringCase(action.key, "ProfileEntry") &&
+                  std::any_of(images.begin(), images.end(),
+                              [&](const BeforeImage& image) {
+                                return image.kind == platform::BeforeKind::kFile &&
+                                       !image.existed && image.path == step.path;
+                              }),
+              "only a profile file that an entry's action found absent is taken away");
       break;
     case StepKind::kRemoveEmptyDirectory:
       Require(text::SameIgnoringCase(action.key, "CreateDir") && action.before.empty(),

@@ -115,6 +115,16 @@ BeforeImage Of(BeforeKind kind, const std::string& path, bool existed) {
   return image;
 }
 
+// A profile entry: absent, or there with the value (empty is a value).
+BeforeImage Entry(const std::string& file, const std::string& section, const std::string& key,
+                  std::optional<std::string> value) {
+  BeforeImage image = Of(BeforeKind::kProfileEntry, file, value.has_value());
+  image.section = section;
+  image.value_name = key;
+  image.value_data = value.value_or("");
+  return image;
+}
+
 // A Program Manager group or item (a title given) as the server told of it: there or not, or
 // nothing when it did not say.
 BeforeImage ProgMan(const std::string& group, const std::string& title, std::optional<bool> there) {
@@ -139,6 +149,9 @@ TEST(BeforeImageTest, EveryKindReadsBackAsWritten) {
       ProgMan("Q", "", std::nullopt),
       ProgMan("Q", "Read, me", true),
       ProgMan("Q", "Read, me", std::nullopt),
+      Entry("C:\\W\\A.INI", "Rivu Vur", "Automaker", std::nullopt),
+      Entry("C:\\W\\A.INI", "S", "K", ""),
+      Entry("C:\\W\\A.INI", "S, \"T\"", " K=", "a=b\t%\r\n"),
   };
   for (const BeforeImage& image : images) {
     std::vector<std::string> fields = platform::EncodeBeforeImage(image);
@@ -148,6 +161,10 @@ TEST(BeforeImageTest, EveryKindReadsBackAsWritten) {
             (std::vector<std::string>{"ITEM", "Q", "Read, me", "UNKNOWN"}));
   EXPECT_EQ(platform::EncodeBeforeImage(ProgMan("Q", "", false)),
             (std::vector<std::string>{"GROUP", "Q", "ABSENT"}));
+  EXPECT_EQ(platform::EncodeBeforeImage(Entry("C:\\A.INI", "S", "K", std::nullopt)),
+            (std::vector<std::string>{"PROFILE", "C:\\A.INI", "S", "K", "ABSENT"}));
+  EXPECT_EQ(platform::EncodeBeforeImage(Entry("C:\\A.INI", "S", "K", "C:\\DOCS")),
+            (std::vector<std::string>{"PROFILE", "C:\\A.INI", "S", "K", "PRESENT", "C:\\DOCS"}));
   EXPECT_EQ(
       platform::EncodeBeforeImage(File("C:\\F", true)),
       (std::vector<std::string>{"FILE", "C:\\F", "PRESENT", "33", "1", "0", "133000000000000000",
@@ -167,9 +184,12 @@ TEST(BeforeImageTest, InstalledImagesReadBackAsWritten) {
   BeforeImage registered = Of(BeforeKind::kFile, "C:\\A\\Q.DLL", true);
   registered.size = 4096;
   registered.digest = kDigest;
-  const BeforeImage images[] = {registered, Of(BeforeKind::kFile, "C:\\A\\Q.DLL", false),
+  const BeforeImage images[] = {registered,
+                                Of(BeforeKind::kFile, "C:\\A\\Q.DLL", false),
                                 Value("HKEY_CLASSES_ROOT\\.qld", "", true),
-                                Value("HKEY_CLASSES_ROOT\\.qld", "", false)};
+                                Value("HKEY_CLASSES_ROOT\\.qld", "", false),
+                                Entry("C:\\W\\A.INI", "S", "K", "v"),
+                                Entry("C:\\W\\A.INI", "S", "K", std::nullopt)};
   for (const BeforeImage& image : images) {
     std::vector<std::string> fields = platform::EncodeInstalledImage(image);
     EXPECT_EQ(platform::DecodeInstalledImage(fields), image) << fields[0] << " " << fields[2];
@@ -182,6 +202,7 @@ TEST(BeforeImageTest, InstalledImagesReadBackAsWritten) {
       {"FILE", "C:\\A", "PRESENT", "4096"},
       {"KEY", "HKEY_USERS\\K", "ABSENT"},  // keys leave nothing to compare
       {"VALUE", "HKEY_USERS\\K", "N", "PRESENT", "1"},
+      {"PROFILE", "C:\\A.INI", "S", "K", "PRESENT"},
   };
   for (const auto& fields : broken) EXPECT_FALSE(platform::DecodeInstalledImage(fields));
 }
@@ -206,6 +227,11 @@ TEST(BeforeImageTest, FieldsOfNoKnownImageAreRefused) {
       {"ITEM", "Q", "PRESENT"},      // no title
       {"GROUP", "Q", "UNKNOWN", "x"},
       {"GROUP", "Q", "PRESENT", "1"},
+      {"PROFILE", "C:\\A.INI", "S", "ABSENT"},  // no key
+      {"PROFILE", "C:\\A.INI", "S", "K", "PRESENT"},
+      {"PROFILE", "C:\\A.INI", "S", "K", "PRESENT", "v", "w"},
+      {"PROFILE", "C:\\A.INI", "S", "K", "ABSENT", "v"},
+      {"PROFILE", "C:\\A.INI", "S", "K", "UNKNOWN"},
   };
   for (const auto& fields : broken) EXPECT_FALSE(platform::DecodeBeforeImage(fields));
 }
@@ -256,6 +282,11 @@ TEST(BeforeImageTest, ActionDataNamesWhatTheChangeTouches) {
       {"DllSelfRegister", "\"C:\\Q\\A.DLL\"", {}},
       {"ProgManGroup", "\"Q (1), [x]\"", {{SubjectKind::kProgManGroup, "Q (1), [x]", ""}}},
       {"ProgManItem", "\"Q\", \"Read, me\"", {{SubjectKind::kProgManItem, "Q", "Read, me"}}},
+      // A profile entry's key may hold anything; the section holds no join.
+      {"ProfileEntry",
+       "\"C:\\W\\A.INI\", \"Rivu Vur\", \"K\", \"L\"",
+       {{SubjectKind::kProfileEntry, "C:\\W\\A.INI", "Rivu Vur", "K\", \"L"}}},
+      {"ProfileEntry", "\"C:\\W\\A.INI\", \"S\"", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::BeforeSubjectsOf(c.key, c.data), c.subjects) << c.key << " " << c.data;
@@ -662,6 +693,47 @@ TEST(RemovalPlanTest, TemporaryFilesAreTakenBackByARollbackOnly) {
   std::vector<removal::ActionUndo> uninstall = removal::PlanRemoval(log, RemovalMode::kUninstall);
   ASSERT_EQ(uninstall.size(), 1u);
   EXPECT_EQ(uninstall[0].id, 1u);
+}
+
+// Profile entries go back to their before-images newest first; the file an entry's action found
+// absent goes, once empty, with the first such action of the file that the mode undoes (aborted
+// ones count in a rollback only). An uninstall puts back only what it finds still as written.
+TEST(RemovalPlanTest, ProfileEntriesGoBackAndTheFileTheyMadeGoesLast) {
+  const std::string ini = "C:\\W\\TRAUTOMK.INI";
+  auto entry_action = [&](const std::string& id, const std::string& key, bool file_there,
+                          std::optional<std::string> before, const std::string& close) {
+    std::string data = "\"" + ini + "\", \"Settings\", \"" + key + "\"";
+    BeforeImage file = Of(BeforeKind::kFile, ini, file_there);
+    std::vector<std::string> installed{id};
+    for (std::string& field :
+         platform::EncodeInstalledImage(Entry(ini, "Settings", key, "new " + key)))
+      installed.push_back(field);
+    return Begin(0, id, "ProfileEntry", data) + Before(1, id, file) +
+           Before(1, id, Entry(ini, "Settings", key, before)) +
+           EncodeLogRecord(1, LogRecordKind::kInstalled, installed) + close;
+  };
+  InstallLogContents log = ParseInstallLog(
+      Header() + Enable() + entry_action("1", "A", false, std::nullopt, Abort(0, "1")) +
+      entry_action("2", "B", false, std::nullopt, Commit(0, "2")) +
+      entry_action("3", "C", true, "old", Commit(0, "3")));
+  ASSERT_TRUE(log.sound()) << platform::DescribeProblems(log);
+
+  std::vector<removal::ActionUndo> rollback = removal::PlanRemoval(log, RemovalMode::kRollback);
+  ASSERT_EQ(rollback.size(), 3u);
+  EXPECT_EQ(KindsOf(rollback[0]), std::vector{StepKind::kPutBack});
+  EXPECT_EQ(rollback[0].steps[0].image, Entry(ini, "Settings", "C", "old"));
+  EXPECT_EQ(rollback[0].steps[0].path, ini + " [Settings] C");
+  EXPECT_EQ(KindsOf(rollback[1]), std::vector{StepKind::kPutBack});
+  EXPECT_EQ(KindsOf(rollback[2]),
+            (std::vector{StepKind::kPutBack, StepKind::kRemoveMadeProfileFile}));
+  EXPECT_EQ(rollback[2].steps[1].path, ini);
+
+  std::vector<removal::ActionUndo> uninstall = removal::PlanRemoval(log, RemovalMode::kUninstall);
+  ASSERT_EQ(uninstall.size(), 2u);
+  EXPECT_EQ(uninstall[0].steps.at(0).installed, Entry(ini, "Settings", "C", "new C"));
+  EXPECT_EQ(KindsOf(uninstall[1]),
+            (std::vector{StepKind::kPutBack, StepKind::kRemoveMadeProfileFile}));
+  EXPECT_EQ(uninstall[1].steps[0].image, Entry(ini, "Settings", "B", std::nullopt));
 }
 
 // A Program Manager group or item is deleted through the server when the installation made it;

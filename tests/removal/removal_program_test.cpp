@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "installer/platform/before_image.h"
 #include "installer/platform/dde_conversation.h"
 #include "installer/platform/install_log_format.h"
+#include "installer/platform/profile_entry.h"
 #include "installer/platform/progman_commands.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
@@ -536,7 +538,8 @@ struct Installed {
   std::string system_file = m.root / "SYS.DLL";
   std::string new_shared = m.root / "NEWSHARE.DLL";
 
-  Installed() {
+  // more: further changes of the installation, made before its log is placed.
+  explicit Installed(const std::function<void(const Machine&)>& more = {}) {
     WriteFileBytes(m.app + "KEEP.INI", "the user's own settings");
     EXPECT_EQ(Kit().EnableLogging(m.log), 0);
     Install("CreateDir", Quoted(m.app + "Own"), [&] { CreateDirectoryA(own.c_str(), nullptr); });
@@ -560,6 +563,7 @@ struct Installed {
             [&] { SetString(HKEY_CURRENT_USER, kTestKey + "\\Settings", "Path", own); });
     Install("RegValue", Quoted(kTestKeyName, "Added"),
             [&] { SetString(HKEY_CURRENT_USER, kTestKey, "Added", "1"); });
+    if (more) more(m);
     EXPECT_EQ(Kit().NewAction("PrivateFile", Quoted(placed)), 0);
     EXPECT_TRUE(CopyFileA(m.log.c_str(), placed.c_str(), FALSE));
     EXPECT_EQ(Kit().EnableLogging(placed), 0);
@@ -601,6 +605,95 @@ TEST(UninstallTest, AQuietRunRemovesWhatWasInstalledAndKeepsWhatWasThereBefore) 
   EXPECT_FALSE(registry.count(kTestKey + "\\:Added"));
   EXPECT_EQ(registry.at(kTestKey + "\\:Keep"), std::string("1:before\0", 9));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, installed.entry));
+}
+
+// ---- Profile entries ----
+
+// A settings file that was there before (its entries S/Kept, S/Changed=old, S/Empty= and a
+// comment) and one the installation makes.
+struct SettingsFiles {
+  explicit SettingsFiles(const Machine& m)
+      : old_file(m.root / "OLD.INI"), new_file(m.root / "NEW.INI") {
+    WriteFileBytes(old_file, "; the user's\r\n[S]\r\nKept=1\r\nChanged=old\r\nEmpty=\r\n");
+  }
+  // The installation's entries, each on record before it is written.
+  void Write() const {
+    for (const auto& [file, key, value] :
+         {std::tuple{old_file, "Changed", "new"}, std::tuple{old_file, "Added", "x"},
+          std::tuple{old_file, "Empty", "filled"}, std::tuple{new_file, "First", "1"},
+          std::tuple{new_file, "Second", "2"}}) {
+      Install("ProfileEntry", "\"" + file + "\", \"S\", \"" + key + "\"",
+              [&] { WritePrivateProfileStringA("S", key, value, file.c_str()); });
+    }
+  }
+  std::optional<std::string> Value(const std::string& file, const char* key) const {
+    return platform::ProfileEntryValue(file, "S", key);
+  }
+  std::string old_file, new_file;
+};
+
+TEST(RollbackTest, ProfileEntriesGoBackAndAProfileFileTheInstallationMadeGoes) {
+  Machine m;
+  SettingsFiles settings(m);
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  settings.Write();
+  // Killed once this entry was written, before its action was closed.
+  ASSERT_EQ(Kit().NewAction("ProfileEntry", "\"" + settings.new_file + "\", \"S\", \"Third\""), 0);
+  WritePrivateProfileStringA("S", "Third", "3", settings.new_file.c_str());
+  KillInstaller(m);
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(settings.Value(settings.old_file, "Kept"), "1");
+  EXPECT_EQ(settings.Value(settings.old_file, "Changed"), "old");
+  EXPECT_EQ(settings.Value(settings.old_file, "Empty"), "") << "an empty value is a value";
+  EXPECT_EQ(settings.Value(settings.old_file, "Added"), std::nullopt);
+  EXPECT_FALSE(FileExists(settings.new_file)) << "made by the installation, left empty";
+  EXPECT_TRUE(TreeOf(m.temp).empty());
+}
+
+// An uninstall takes out what the installation added and puts back what it wrote over, only
+// while each still holds what it wrote; a settings file it made goes once empty, and stays
+// with another program's entries in it.
+TEST(UninstallTest, ProfileEntriesAsWrittenGoBackAndChangedOnesStay) {
+  std::optional<SettingsFiles> settings;
+  Installed installed([&](const Machine& m) {
+    settings.emplace(m);
+    settings->Write();
+  });
+  const std::string& old_file = settings->old_file;
+  const std::string& new_file = settings->new_file;
+  WritePrivateProfileStringA("S", "Empty", "the user's", old_file.c_str());
+  WritePrivateProfileStringA("T", "Other", "another program's", new_file.c_str());
+
+  Finished run = RunRemoval("-n " + installed.placed + " -q", installed.m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_EQ(settings->Value(old_file, "Changed"), "old");
+  EXPECT_EQ(settings->Value(old_file, "Added"), std::nullopt);
+  EXPECT_EQ(settings->Value(old_file, "Empty"), "the user's");
+  EXPECT_EQ(settings->Value(old_file, "Kept"), "1");
+  EXPECT_EQ(settings->Value(new_file, "First"), std::nullopt);
+  EXPECT_EQ(platform::ProfileEntryValue(new_file, "T", "Other"), "another program's");
+  EXPECT_NE(run.output.find("These settings were put back as they were before the "
+                            "installation:\r\n\r\n" +
+                            old_file + " [S] Changed\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(old_file + " [S] Empty: the entry was changed after the installation"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(new_file + ": the file holds entries the installation did not make"),
+            std::string::npos)
+      << run.output;
+
+  // Without another program's entry, the file the installation made goes with its entries.
+  ASSERT_TRUE(DeleteFileA(new_file.c_str()));
+  Installed again([&](const Machine&) { settings->Write(); });
+  ASSERT_TRUE(FileExists(new_file));
+  run = RunRemoval("-n " + again.placed + " -q", again.m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_FALSE(FileExists(new_file));
 }
 
 // The placed log lives in the directories the installation made, and is on record as a file

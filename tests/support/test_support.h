@@ -82,6 +82,7 @@ FinishedProgram WaitForEnd(const platform::UniqueKernelHandle& process,
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
 
 // An uninstall entry for the log as the installer leaves one at the end of an installation:
 // its command line names the log, and it vouches for the log as it is now. The entry's name

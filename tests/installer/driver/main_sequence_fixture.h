@@ -32,6 +32,13 @@ class MainSequenceTest : public ::testing::Test {
     testing_support::WriteFileBytes(log_path_, "");
     testing_support::WriteFileBytes(removal_path_, "MZ");
     CreateDirectoryA((machine_ / "SYSTEM32").c_str(), nullptr);
+    // The source directory is the Windows directory: what the product's own steps copy.
+    for (const char* version : {"Dir1", "Dir2"}) {
+      CreateDirectoryA((machine_ / version).c_str(), nullptr);
+      testing_support::WriteFileBytes(machine_ / version + "\\trautomk.app",
+                                      "[Settings]\r\nA=1\r\n");
+    }
+    testing_support::WriteFileBytes(machine_ / "readme.exe", "MZ");
   }
 
   void WriteSetupList(const std::string& contents) {

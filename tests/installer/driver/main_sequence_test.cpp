@@ -219,9 +219,10 @@ TEST_F(MainSequenceTest, RetryAfterALineCannotBeReadRedoesNoFileAlreadyInstalled
   for (const platform::LogAction& action : log.actions)
     if ((action.key == "SharedFile" || action.key == "PrivateFile") && action.data.find(app) == 1)
       files.push_back(action.data);
-  // Each file once, and the placed log.
+  // Each file once, the product's read-me program, and the placed log.
   EXPECT_EQ(files, (std::vector<std::string>{"\"" + app + "A.TXT\"", "\"" + app + "B.TXT\"",
-                                             "\"" + app + "C.TXT\"", "\"" + app + "UNINST.LOG\""}));
+                                             "\"" + app + "C.TXT\"", "\"" + app + "readme.exe\"",
+                                             "\"" + app + "UNINST.LOG\""}));
 }
 
 TEST_F(MainSequenceTest, ASplitFileWithoutItsLastPieceStopsBeforeAnythingIsInstalled) {

@@ -24,11 +24,6 @@ using testing_support::ScriptedMessageBoxes;
 constexpr UINT kBoxKind = 0xFFF;  // buttons, icon and default button of a box's flags
 constexpr char kMissingDrive[] = "Q:\\";
 
-bool IsDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string CurrentDirectory() {
   char buffer[MAX_PATH + 1] = {};
   GetCurrentDirectoryA(sizeof buffer, buffer);
@@ -91,11 +86,11 @@ std::pair<std::string, LogActionState> Aborted(const std::string& level) {
 TEST_F(DirectoriesTest, EachMissingLevelIsOneCommittedActionOpenedBeforeItIsMade) {
   std::vector<bool> existed_at_open;
   const auto open_action = platform::Toolkit().NewAction;
-  platform::Replaced<&platform::SetupToolkit::NewAction> watching(
-      [&](const std::string& key, const std::string& data) {
-        existed_at_open.push_back(IsDirectory(data.substr(1, data.size() - 2)));
-        return open_action(key, data);
-      });
+  platform::Replaced<&platform::SetupToolkit::NewAction> watching([&](const std::string& key,
+                                                                      const std::string& data) {
+    existed_at_open.push_back(testing_support::DirectoryExists(data.substr(1, data.size() - 2)));
+    return open_action(key, data);
+  });
   std::string before = CurrentDirectory();
 
   EXPECT_TRUE(CreateDirectoryLogged(setup_.session, scratch_ / "A\\B\\C\\"));
@@ -104,7 +99,7 @@ TEST_F(DirectoriesTest, EachMissingLevelIsOneCommittedActionOpenedBeforeItIsMade
   EXPECT_EQ(CreateDirActions(),
             (Actions{Committed(a), Committed(a + "\\B"), Committed(a + "\\B\\C")}));
   EXPECT_EQ(existed_at_open, (std::vector<bool>{false, false, false}));
-  EXPECT_TRUE(IsDirectory(a + "\\B\\C"));
+  EXPECT_TRUE(testing_support::DirectoryExists(a + "\\B\\C"));
   EXPECT_EQ(CurrentDirectory(), before);
 }
 
@@ -125,7 +120,7 @@ TEST_F(DirectoriesTest, ARelativePathIsMadeBelowTheCurrentDirectoryAndLoggedInFu
   EXPECT_TRUE(CreateDirectoryLogged(setup_.session, "R\\S"));
   EXPECT_EQ(CreateDirActions(),
             (Actions{Committed(scratch_ / "R"), Committed(scratch_ / "R\\S")}));
-  EXPECT_TRUE(IsDirectory(scratch_ / "R\\S"));
+  EXPECT_TRUE(testing_support::DirectoryExists(scratch_ / "R\\S"));
 }
 
 TEST_F(DirectoriesTest, LevelsAreMadeOnARemovableDrive) {
@@ -137,7 +132,7 @@ TEST_F(DirectoriesTest, LevelsAreMadeOnARemovableDrive) {
 
   EXPECT_EQ(CreateDirActions(), (Actions{Committed("E:\\APP"), Committed("E:\\APP\\DATA")}));
   std::string backing = testing_support::WindowsPathOfUnix(*testing_support::ExtraDriveBacking('e'));
-  EXPECT_TRUE(IsDirectory(backing + "\\APP\\DATA"));
+  EXPECT_TRUE(testing_support::DirectoryExists(backing + "\\APP\\DATA"));
 }
 
 TEST_F(DirectoriesTest, ALevelThatCannotBeMadeIsLoggedAbortedAndEndsTheWalk) {
@@ -148,7 +143,7 @@ TEST_F(DirectoriesTest, ALevelThatCannotBeMadeIsLoggedAbortedAndEndsTheWalk) {
 
   EXPECT_EQ(CreateDirActions(), (Actions{Committed(made), Aborted(refused)}));
   EXPECT_EQ(LoggedErrors(), std::vector<std::string>{"Could not create directory: " + refused});
-  EXPECT_TRUE(IsDirectory(made));
+  EXPECT_TRUE(testing_support::DirectoryExists(made));
 }
 
 TEST_F(DirectoriesTest, OnAMissingDriveTheBoxOffersAbortRetryIgnoreAndIgnoreGivesFalse) {
@@ -182,7 +177,7 @@ TEST_F(DirectoriesTest, RetryMakesThePathOnceTheCauseIsGone) {
   EXPECT_TRUE(EnsureDirectoryPath(setup_.session, file + "\\G"));
 
   EXPECT_EQ(texts.size(), 1u);
-  EXPECT_TRUE(IsDirectory(file + "\\G"));
+  EXPECT_TRUE(testing_support::DirectoryExists(file + "\\G"));
   EXPECT_EQ(CreateDirActions(),
             (Actions{Aborted(file), Committed(file), Committed(file + "\\G")}));
 }
@@ -233,7 +228,7 @@ TEST_F(DirectoriesTest, QuietlyMakesEveryLevelUnloggedAndLeavesTheDeepestCurrent
   EXPECT_EQ(CurrentDirectory(), path);
   EXPECT_TRUE(CreatePathQuietly(setup_.session, path + "\\"));
 
-  EXPECT_TRUE(IsDirectory(path));
+  EXPECT_TRUE(testing_support::DirectoryExists(path));
   EXPECT_TRUE(CreateDirActions().empty());
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_EQ(setup_.session.busy_count, 0);

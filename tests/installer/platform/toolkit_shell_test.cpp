@@ -147,18 +147,13 @@ std::string ProgramsFolder() {
   return SHGetPathFromIDListA(list.get(), path) ? path : "";
 }
 
-bool IsDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // A program group folder of this test, removed with what it holds at the end.
 class ShellFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     programs_ = ProgramsFolder();
     ASSERT_FALSE(programs_.empty());
-    ASSERT_TRUE(IsDirectory(programs_));
+    ASSERT_TRUE(testing_support::DirectoryExists(programs_));
   }
   void TearDown() override { testing_support::RemoveTree(programs_ + "\\" + group_); }
 
@@ -169,7 +164,7 @@ class ShellFolderTest : public ::testing::Test {
 TEST_F(ShellFolderTest, MakesNestedFoldersAndAcceptsOnesThatExist) {
   std::string nested = group_ + "\\Sub Folder";
   EXPECT_NE(Toolkit().fCreateShellFolder(nested), 0);
-  EXPECT_TRUE(IsDirectory(programs_ + "\\" + nested));
+  EXPECT_TRUE(testing_support::DirectoryExists(programs_ + "\\" + nested));
   EXPECT_NE(Toolkit().fCreateShellFolder(nested), 0);
   EXPECT_NE(Toolkit().fCreateShellFolder(group_), 0);
   ExpectComNotInitialised();
@@ -181,8 +176,8 @@ TEST_F(ShellFolderTest, RefusesNamesThatLeadOutOfPrograms) {
                                   "\\Rooted " + group_, group_ + "\\a:b"}) {
     EXPECT_EQ(Toolkit().fCreateShellFolder(name), 0) << name;
   }
-  EXPECT_FALSE(IsDirectory(programs_ + "\\" + group_));
-  EXPECT_FALSE(IsDirectory(temp / "Absolute"));
+  EXPECT_FALSE(testing_support::DirectoryExists(programs_ + "\\" + group_));
+  EXPECT_FALSE(testing_support::DirectoryExists(temp / "Absolute"));
 }
 
 ::testing::AssertionResult SameIgnoringCase(const std::string& actual,

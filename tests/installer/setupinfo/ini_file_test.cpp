@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "installer/platform/install_log_format.h"
+#include "installer/platform/setup_toolkit.h"
 #include "installer/platform/windows_services.h"
 #include "tests/support/test_support.h"
 
@@ -97,12 +100,13 @@ class RecordedWrites {
 
 TEST(MergeIniFileTest, IntoAMissingTargetCopiesTheMergeFileByteForByte) {
   TempDirectory dir;
+  session::Session session;
   const std::string merge_bytes =
       "; automaker defaults\r\n[Settings]\r\nInputDir = C:\\IN  \r\nBinary=\x01\xff\x00z\n[Open"s;
   WriteFileBytes(dir / "TRAUTOMK.APP", merge_bytes);
   ScriptedMessageBoxes boxes;
   RecordedWrites writes;
-  MergeIniFile(dir / "TRAUTOMK.INI", dir / "TRAUTOMK.APP");
+  MergeIniFile(session, dir / "TRAUTOMK.INI", dir / "TRAUTOMK.APP");
   EXPECT_EQ(ReadFileBytes(dir / "TRAUTOMK.INI"), merge_bytes);
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(writes.writes().empty());
@@ -110,6 +114,7 @@ TEST(MergeIniFileTest, IntoAMissingTargetCopiesTheMergeFileByteForByte) {
 
 TEST(MergeIniFileTest, AddsOnlyTheEntriesThatTheTargetLacks) {
   TempDirectory dir;
+  session::Session session;
   std::string target = dir / "TRAUTOMK.INI";
   WriteFileBytes(target,
                  "[Settings]\r\nInputDir=C:\\IN\r\nOutputDir=\r\n[Other]\r\nKeep=1\r\n");
@@ -130,7 +135,7 @@ TEST(MergeIniFileTest, AddsOnlyTheEntriesThatTheTargetLacks) {
                  "Added=1\r\n");
   ScriptedMessageBoxes boxes;
   RecordedWrites writes;
-  MergeIniFile(target, dir / "TRAUTOMK.APP");
+  MergeIniFile(session, target, dir / "TRAUTOMK.APP");
 
   // The key with a blank before its "=" goes to the writer as it was written.
   EXPECT_EQ(writes.writes(), (std::vector<std::string>{
@@ -152,6 +157,7 @@ TEST(MergeIniFileTest, AddsOnlyTheEntriesThatTheTargetLacks) {
 
 TEST(MergeIniFileTest, SplitsLinesAtEveryLineEndAndAcrossReadBlocks) {
   TempDirectory dir;
+  session::Session session;
   WriteFileBytes(dir / "TARGET.INI", "[A]\r\n");
   // A value longer than a read block, and a last line without an ending.
   std::string long_value(5000, 'v');
@@ -159,7 +165,7 @@ TEST(MergeIniFileTest, SplitsLinesAtEveryLineEndAndAcrossReadBlocks) {
                  "[A]\nx=1\ry=2\r\n\r\nlong=" + long_value + "\r\n\n\rz=3");
   ScriptedMessageBoxes boxes;
   RecordedWrites writes;
-  MergeIniFile(dir / "TARGET.INI", dir / "MERGE.APP");
+  MergeIniFile(session, dir / "TARGET.INI", dir / "MERGE.APP");
   EXPECT_EQ(writes.writes(),
             (std::vector<std::string>{"A|x|1", "A|y|2", "A|long|" + long_value, "A|z|3"}));
   EXPECT_TRUE(boxes.shown().empty());
@@ -167,10 +173,11 @@ TEST(MergeIniFileTest, SplitsLinesAtEveryLineEndAndAcrossReadBlocks) {
 
 TEST(MergeIniFileTest, AMissingMergeFileIsReportedAndChangesNothing) {
   TempDirectory dir;
+  session::Session session;
   WriteFileBytes(dir / "TARGET.INI", "[A]\r\nx=1\r\n");
   ScriptedMessageBoxes boxes;
-  MergeIniFile(dir / "TARGET.INI", dir / "MISSING.APP");
-  MergeIniFile(dir / "NEW.INI", dir / "MISSING.APP");
+  MergeIniFile(session, dir / "TARGET.INI", dir / "MISSING.APP");
+  MergeIniFile(session, dir / "NEW.INI", dir / "MISSING.APP");
   ASSERT_EQ(boxes.shown().size(), 2u);
   for (const auto& box : boxes.shown()) {
     EXPECT_EQ(box.text, "Merge file does not exist");
@@ -181,11 +188,35 @@ TEST(MergeIniFileTest, AMissingMergeFileIsReportedAndChangesNothing) {
   EXPECT_FALSE(testing_support::FileExists(dir / "NEW.INI"));
 }
 
+// An entry whose section the install log's action data could not name unmistakably is not
+// written, with a warning in the log; a missing target then gets the others one by one, so
+// that none comes off the record.
+TEST(MergeIniFileTest, AnEntryTheLogCannotNameIsNotWritten) {
+  TempDirectory dir;
+  session::Session session;
+  const std::string target = dir / "TARGET.INI";
+  WriteFileBytes(dir / "MERGE.APP", "[A\", \"B]\r\nk=1\r\n[C]\r\nm=2\r\n");
+  ASSERT_EQ(platform::Toolkit().EnableLogging(dir / "INSTLOG.000"), 0);
+  MergeIniFile(session, target, dir / "MERGE.APP");
+  ASSERT_EQ(platform::Toolkit().DisableLogging(), 0);
+  EXPECT_EQ(ReadIniValue(target, "C", "m"), "2");
+  EXPECT_EQ(ReadIniValue(target, "A\", \"B", "k"), "");
+  platform::InstallLogContents log = platform::ParseInstallLog(ReadFileBytes(dir / "INSTLOG.000"));
+  ASSERT_EQ(log.actions.size(), 1u);
+  EXPECT_EQ(log.actions[0].data, "\"" + target + "\", \"C\", \"m\"");
+  EXPECT_EQ(log.actions[0].state, platform::LogActionState::kCommitted);
+  EXPECT_TRUE(std::any_of(log.records.begin(), log.records.end(), [](const auto& record) {
+    return record.kind == platform::LogRecordKind::kWarning &&
+           record.fields.back().find("cannot be put on record") != std::string::npos;
+  }));
+}
+
 TEST(MergeIniFileTest, AFailedCopyIsReportedAndChangesNothing) {
   TempDirectory dir;
+  session::Session session;
   WriteFileBytes(dir / "MERGE.APP", "[A]\r\nx=1\r\n");
   ScriptedMessageBoxes boxes;
-  MergeIniFile(dir / "NO_SUCH_DIR\\TARGET.INI", dir / "MERGE.APP");
+  MergeIniFile(session, dir / "NO_SUCH_DIR\\TARGET.INI", dir / "MERGE.APP");
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Cannot Merge Ini Entries");
   EXPECT_EQ(boxes.shown()[0].title, "Setup");

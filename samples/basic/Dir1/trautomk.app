@@ -1,0 +1,2 @@
+[Settings]
+Templates=Templates
