@@ -90,8 +90,10 @@ TEST_F(MainSequenceTest, WithoutADefaultDirectoryThePathDialogChoosesTheDestinat
   std::vector<std::string> made;
   for (const platform::LogAction& action : log.actions)
     if (action.key == "CreateDir") made.push_back(action.data);
-  // The options dialog shows the destination in capitals, and Continue takes it so.
-  EXPECT_EQ(made, (std::vector<std::string>{"\"C:\\CHOSEN PLACE\""}));
+  // The options dialog shows the destination in capitals, and Continue takes it so. The
+  // product's settings make the document directory and its input directory after it.
+  EXPECT_EQ(made, (std::vector<std::string>{"\"C:\\CHOSEN PLACE\"", "\"C:\\TRDOCS\"",
+                                            "\"C:\\TRDOCS\\ORIGINAL\""}));
 }
 
 TEST_F(MainSequenceTest, MissingTitleShowsMessage506AndFails) {
