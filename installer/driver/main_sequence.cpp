@@ -225,7 +225,7 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
                                 session::LoadMessage(kUpdatingSystem));
   });
   step([&] { product::InstallAutomakerSettings(session, setup.product); });
-  step([&] { registration::RegisterDeferredFiles(session, setup.registration); });
+  step([&] { registration::RegisterDeferredFiles(session, setup.registration, setup_info); });
   step([&] {
     messages::ShowStatusMessage(session, setup.status_window, session::LoadMessage(kCreatingIcons));
   });

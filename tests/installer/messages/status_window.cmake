@@ -37,7 +37,17 @@ if(WIN32)
   add_test(NAME options_screenshot_shows_its_texts_and_components
            COMMAND ${shot} ${shots}/options.png options "Quillora Rirovoz" --
                    Install Personal Zazuz Document Browse Continue Exit)
-  set_tests_properties(options_screenshot_shows_its_texts_and_components
+  # The remote server dialog with both rows, and with the address row alone (the protocol row
+  # hidden, the buttons moved up, the form lower).
+  add_test(NAME remote_server_screenshot_asks_for_address_and_protocol
+           COMMAND ${shot} ${shots}/remote_server.png remote both --
+                   Remote Configuration "Print Server" Address Protocol Continue Exit)
+  add_test(NAME remote_server_screenshot_asks_for_the_address_alone
+           COMMAND ${shot} ${shots}/remote_server_address.png remote address --
+                   Remote Configuration "Print Server" Address Continue Exit)
+  set_tests_properties(remote_server_screenshot_asks_for_address_and_protocol
+                       remote_server_screenshot_asks_for_the_address_alone
+                       options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines
