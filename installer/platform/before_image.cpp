@@ -293,7 +293,8 @@ std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_vi
 }
 
 std::vector<BeforeSubject> InstalledSubjectsOf(std::string_view key, std::string_view data) {
-  if (SameIgnoringCase(key, "DllSelfRegister") || SameIgnoringCase(key, "ExeSelfRegister"))
+  if (SameIgnoringCase(key, "DllSelfRegister") || SameIgnoringCase(key, "ExeSelfRegister") ||
+      SameIgnoringCase(key, "RemoteRegister"))
     return {{SubjectKind::kFile, FileActionPath(data), ""}};
   if (SameIgnoringCase(key, "RegValue")) return BeforeSubjectsOf(key, data);
   return {};
