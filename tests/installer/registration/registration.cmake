@@ -43,3 +43,22 @@ if(WIN32)
   add_installer_test(reg_file_merge_test SOURCES reg_file_merge_test.cpp
                      LIBS registry_test_support DEPENDS instremove)
 endif()
+
+if(WIN32)
+  # The remote server dialog answered from a response file in a whole installation.
+  set(remote_case ${CMAKE_CURRENT_SOURCE_DIR}/remote-case ${CMAKE_BINARY_DIR}
+                  $<TARGET_FILE:demo_clireg32_exe>)
+  set(remote_fixture ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/remote)
+  add_test(NAME instmain_remote_server_dialog_answered_unattended
+           COMMAND ${remote_case} ${remote_fixture}/typed.response 6
+                   "dialog: frmRemoteServerDetails -> cmdOK"
+                   "] The network address 'tarnsrv\" /u \"C:\\OTHER.VBR' cannot be used."
+                   "RemoteRegister"
+                   "Quillora Rirovoz Setup was completed successfully.")
+  add_test(NAME instmain_remote_server_dialog_exit_unattended
+           COMMAND ${remote_case} ${remote_fixture}/exit.response 3
+                   "dialog: frmRemoteServerDetails -> cmdCancel"
+                   "] Are you sure you want to Exit? -> Yes")
+  set_tests_properties(instmain_remote_server_dialog_answered_unattended
+                       instmain_remote_server_dialog_exit_unattended PROPERTIES TIMEOUT 300)
+endif()
