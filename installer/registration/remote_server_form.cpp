@@ -93,8 +93,13 @@ class RemoteServerForm : public forms::Form {
     control("cboNetworkProtocol").on_click = [this] { EnableContinue(); };
     control("txtNetworkAddress").on_change = [this] { EnableContinue(); };
     control("cmdOK").on_click = [this] { ContinueIfUsable(); };
-    control("cmdCancel").on_click = [this] {
-      session::QuitSetup(session_, this, session::kExitUserQuit);
+    control("cmdCancel").on_click = [this] { ExitByUser(); };
+    // The dialog has no close box, but Alt+F4 closes a window all the same: the user's own
+    // exit, asked like Exit Setup, never a dialog gone without its values.
+    on_query_unload = [this](int mode, bool& cancel) {
+      if (mode == forms::kUnloadByProgram) return;
+      cancel = true;
+      ExitByUser();
     };
   }
 
@@ -148,6 +153,8 @@ class RemoteServerForm : public forms::Form {
       needed += session_.line_feed + "\t" + protocol.friendly_name;
     EndWith(needed);
   }
+
+  void ExitByUser() { session::QuitSetup(session_, this, session::kExitUserQuit); }
 
   void EndWith(const std::string& text) {
     session::ShowLoggedMessage(session_, text, MB_OK | MB_ICONEXCLAMATION, session_.setup_title);

@@ -49,16 +49,19 @@ if(WIN32)
   set(remote_case ${CMAKE_CURRENT_SOURCE_DIR}/remote-case ${CMAKE_BINARY_DIR}
                   $<TARGET_FILE:demo_clireg32_exe>)
   set(remote_fixture ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/remote)
-  add_test(NAME instmain_remote_server_dialog_answered_unattended
-           COMMAND ${remote_case} ${remote_fixture}/typed.response 6
-                   "dialog: frmRemoteServerDetails -> cmdOK"
-                   "] The network address 'tarnsrv\" /u \"C:\\OTHER.VBR' cannot be used."
-                   "RemoteRegister"
-                   "Quillora Rirovoz Setup was completed successfully.")
+  foreach(winver nt40 nt351)
+    add_test(NAME instmain_remote_server_dialog_answered_unattended_on_${winver}
+             COMMAND ${remote_case} ${winver} ${remote_fixture}/typed.response 6
+                     "dialog: frmRemoteServerDetails -> cmdOK"
+                     "] The network address 'tarnsrv\" /u \"C:\\OTHER.VBR' cannot be used."
+                     "RemoteRegister"
+                     "Quillora Rirovoz Setup was completed successfully.")
+    set_tests_properties(instmain_remote_server_dialog_answered_unattended_on_${winver}
+                         PROPERTIES TIMEOUT 300)
+  endforeach()
   add_test(NAME instmain_remote_server_dialog_exit_unattended
-           COMMAND ${remote_case} ${remote_fixture}/exit.response 3
+           COMMAND ${remote_case} nt40 ${remote_fixture}/exit.response 3
                    "dialog: frmRemoteServerDetails -> cmdCancel"
                    "] Are you sure you want to Exit? -> Yes")
-  set_tests_properties(instmain_remote_server_dialog_answered_unattended
-                       instmain_remote_server_dialog_exit_unattended PROPERTIES TIMEOUT 300)
+  set_tests_properties(instmain_remote_server_dialog_exit_unattended PROPERTIES TIMEOUT 300)
 endif()

@@ -534,18 +534,22 @@ TEST_F(RemoteRegistrationTest, NoProtocolAvailableOrNoneReadableEndsTheInstallat
   }
 }
 
+// Exit Setup, and closing the window with Alt+F4, are the user's own exit.
 TEST_F(RemoteRegistrationTest, ExitSetupAsksToLeave) {
   MachineProtocols protocols({});
   RecordedTool tool;
-  ScriptedMessageBoxes boxes({IDNO, IDYES});
+  ScriptedMessageBoxes boxes({IDNO, IDNO, IDYES});
   DialogActs user(kDialog, {[&](forms::Form& form) {
+                    SendMessageA(form.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                    EXPECT_TRUE(form.visible()) << "the user stayed";
                     form.Press("cmdCancel");
                     EXPECT_TRUE(form.visible()) << "the user stayed";
                     form.Press("cmdCancel");
                   }});
   EXPECT_EQ(Register(Entry("", "")), std::optional<UINT>(session::kExitUserQuit));
-  ASSERT_GE(boxes.shown().size(), 2u);
+  ASSERT_GE(boxes.shown().size(), 3u);
   EXPECT_EQ(boxes.shown()[0].text, "Are you sure you want to Exit?");
+  EXPECT_EQ(boxes.shown()[1].text, "Are you sure you want to Exit?");
   EXPECT_TRUE(tool.command_lines.empty());
 }
 
