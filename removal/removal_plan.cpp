@@ -147,10 +147,8 @@ class LogFacts {
       std::string path = platform::FileActionPath(action.data);
       if (IsFileCopy(action)) {
         copies_.push_back({action.id, path, CopiedFileOf(action, ReadableImagesOf(action))});
-      } else if (IsKey(action, "DllSelfRegister")) {
-        registrations_.push_back({action.id, path, StepKind::kRegisterDll});
-      } else if (IsKey(action, "ExeSelfRegister")) {
-        registrations_.push_back({action.id, path, StepKind::kRegisterExe});
+      } else if (IsRegistration(action)) {
+        registrations_.push_back({action.id, path, action.key});
       }
     }
   }
@@ -177,12 +175,13 @@ class LogFacts {
     return nullptr;
   }
 
-  // How a registration after the action registered the file at the path: kRegisterDll or
-  // kRegisterExe; nothing when none did.
-  std::optional<StepKind> RegisteredAfter(std::uint32_t action_id, const std::string& path) const {
+  // The key of the first registration after the action that registered the file at the
+  // path; nothing when none did.
+  std::optional<std::string> RegisteredAfter(std::uint32_t action_id,
+                                             const std::string& path) const {
     for (const Registration& registration : registrations_)
       if (registration.id > action_id && text::SameIgnoringCase(registration.path, path))
-        return registration.again;
+        return registration.key;
     return std::nullopt;
   }
 
@@ -195,7 +194,7 @@ class LogFacts {
   struct Registration {
     std::uint32_t id;
     std::string path;
-    StepKind again;
+    std::string key;
   };
   std::vector<std::string> backup_folders_;
   std::vector<Copy> copies_;
@@ -203,7 +202,18 @@ class LogFacts {
 };
 
 StepKind UnregisterKind(const LogAction& action) {
-  return IsKey(action, "DllSelfRegister") ? StepKind::kUnregisterDll : StepKind::kUnregisterExe;
+  if (IsKey(action, "DllSelfRegister")) return StepKind::kUnregisterDll;
+  if (IsKey(action, "ExeSelfRegister")) return StepKind::kUnregisterExe;
+  return StepKind::kUnregisterRemote;
+}
+
+// Registering again the file a rollback put back, as the registration of the given key did.
+// A remote server cannot be: the tool needs the address it was registered with before the
+// installation, and no record of this installation holds that.
+UndoStep RegistrationAgainStep(std::string_view key, std::string path) {
+  if (text::SameIgnoringCase(key, "DllSelfRegister")) return Step(StepKind::kRegisterDll, path);
+  if (text::SameIgnoringCase(key, "ExeSelfRegister")) return Step(StepKind::kRegisterExe, path);
+  return Step(StepKind::kCannotUndo, std::move(path), Reason::kRemoteNotRegisteredAgain);
 }
 
 // An uninstall unregisters only a component that goes with it: not one whose file stays (a
@@ -212,9 +222,6 @@ StepKind UnregisterKind(const LogAction& action) {
 std::vector<UndoStep> RegistrationSteps(const LogFacts& facts, const LogAction& action,
                                         RemovalMode mode) {
   std::string path = platform::FileActionPath(action.data);
-  if (IsKey(action, "RemoteRegister")) {
-    return {Step(StepKind::kCannotUndo, path, Reason::kNotUndoneKind)};
-  }
   UndoStep step = Step(UnregisterKind(action), path);
   BeforeImage registered;
   registered.kind = BeforeKind::kFile;
@@ -238,9 +245,9 @@ std::optional<UndoStep> RegistrationAgain(const LogFacts& facts, const LogAction
   });
   if (!put_back) return std::nullopt;
   std::string path = platform::FileActionPath(copy.data);
-  std::optional<StepKind> again = facts.RegisteredAfter(copy.id, path);
+  std::optional<std::string> again = facts.RegisteredAfter(copy.id, path);
   if (!again) return std::nullopt;
-  return Step(*again, path);
+  return RegistrationAgainStep(*again, path);
 }
 
 // An action with no before-image (a log of an older writer, or one whose images could not be
@@ -362,6 +369,11 @@ std::vector<UndoStep> UninstallSteps(const LogAction& action,
 }
 
 }  // namespace
+
+bool IsUnregistration(const UndoStep& step) {
+  return step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe ||
+         step.kind == StepKind::kUnregisterRemote;
+}
 
 std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode) {
   const LogFacts facts(log);

@@ -18,6 +18,7 @@ enum class RemovalMode { kRollback, kUninstall };
 enum class StepKind {
   kUnregisterDll,         // path: DllUnregisterServer (while the value_name count is 1 or less)
   kUnregisterExe,         // path: run with " /UNREGSERVER" (the same)
+  kUnregisterRemote,      // path: the registration file, whose server the tool unregisters
   kRegisterDll,           // path: DllRegisterServer, for a DLL that a rollback put back
   kRegisterExe,           // path: run with " /REGSERVER", the same for a program
   kPutBack,               // image: make the thing as the image says it was
@@ -35,13 +36,13 @@ enum class StepKind {
 
 enum class Reason {
   kNone,
-  kNoBeforeImage,    // the log does not say what was there before
-  kUnreadableImage,  // a before-image that cannot be read
-  kNotUndoneKind,    // an action kind this program does not undo
-  kSystemFile,       // an uninstall leaves the system files it brought to other programs
-  kForeignBackup,    // the copy an image names is not one the log's writer can have taken
-  kProgManNotTold,   // no server said whether the group or item was there before
-  kProgManReplaced,  // an item that was there before, which the server keeps no copy of
+  kNoBeforeImage,             // the log does not say what was there before
+  kUnreadableImage,           // a before-image that cannot be read
+  kRemoteNotRegisteredAgain,  // a remote server put back, whose earlier details are not known
+  kSystemFile,                // an uninstall leaves the system files it brought to other programs
+  kForeignBackup,             // the copy an image names is not one the log's writer can have taken
+  kProgManNotTold,            // no server said whether the group or item was there before
+  kProgManReplaced,           // an item that was there before, which the server keeps no copy of
 };
 
 struct UndoStep {
@@ -70,6 +71,9 @@ struct ActionUndo {
   std::string data;
   std::vector<UndoStep> steps;
 };
+
+// A step that takes back a component's registration (kUnregister...).
+bool IsUnregistration(const UndoStep& step);
 
 std::vector<ActionUndo> PlanRemoval(const platform::InstallLogContents& log, RemovalMode mode);
 

@@ -243,10 +243,6 @@ bool IsInTheEntry(const UndoStep& step, const std::string& entry_key_name) {
           text::SameIgnoringCase(key.substr(0, entry_key_name.size()), entry_key_name));
 }
 
-bool IsUnregistration(const UndoStep& step) {
-  return step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe;
-}
-
 // A step that removes or puts back a file, or lowers its count.
 bool IsFileStep(const UndoStep& step) {
   return step.kind == StepKind::kLowerSharedCount ||

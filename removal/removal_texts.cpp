@@ -45,7 +45,10 @@ constexpr Entry kTexts[] = {
     {TextId::kReasonNoBeforeImage, "the install log does not say what was there before"},
     {TextId::kReasonUnreadableImage,
      "the install log's record of what was there before is damaged"},
-    {TextId::kReasonNotUndoneKind, "this kind of change is not undone by the removal program"},
+    {TextId::kReasonRemoteNotRegisteredAgain,
+     "its remote registration from before the installation could not be made again (the address "
+     "it was registered with then is not on record): run the setup of the product it came with "
+     "again to register it"},
     {TextId::kReasonSystemFile, "a system file, which stays for the programs that may use it"},
     {TextId::kReasonNoBackup, "no copy of the earlier file was saved, so it was kept as it is"},
     {TextId::kReasonBackupMissing, "the saved copy of the earlier file |1 is missing"},
@@ -65,6 +68,11 @@ constexpr Entry kTexts[] = {
     {TextId::kReasonNotTheRegisteredFile,
      "the file is not the one the installation registered, so it was neither loaded nor "
      "removed"},
+    {TextId::kReasonNotTheRegisteredRemoteFile,
+     "the registration file is gone or is not the one the installation registered, so its "
+     "remote server was left registered"},
+    {TextId::kReasonToolNotRun,
+     "the remote-registration tool |1 could not be run (|2), so its server is still registered"},
     {TextId::kReasonCountNotRecorded,
      "its count was not lowered: the install log cannot record it (|1)"},
     {TextId::kReasonLogNotWritable,

@@ -10,6 +10,7 @@
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
+#include "installer/registration/remote_server_value.h"
 #include "installer/registry/registry_number.h"
 #include "removal/progman_steps.h"
 #include "removal/removal_texts.h"
@@ -229,18 +230,38 @@ Outcome CallServerEntry(const std::string& path, const char* entry_name, TextId 
   return std::nullopt;
 }
 
-Outcome RunServer(const std::string& path, const char* switch_text, TextId failed) {
-  std::string line = "\"" + path + "\" " + switch_text;
+// Runs the command line to its end in a window of the given show style; the system's text of
+// the failure when it cannot be started.
+Outcome RunToItsEnd(std::string line, WORD show_style) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = show_style;
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    return TextOf(failed, {{"|1", *Failure(GetLastError())}});
+    return Failure(GetLastError());
   }
   platform::UniqueKernelHandle process_handle(process.hProcess);
   platform::UniqueKernelHandle thread_handle(process.hThread);
   WaitForSingleObject(process_handle.get(), INFINITE);
+  return std::nullopt;
+}
+
+Outcome RunServer(const std::string& path, const char* switch_text, TextId failed) {
+  Outcome not_run = RunToItsEnd("\"" + path + "\" " + switch_text, SW_SHOWNORMAL);
+  if (not_run) return TextOf(failed, {{"|1", *not_run}});
+  return std::nullopt;
+}
+
+// The remote-registration tool is found by name on the search path, as the installer ran it,
+// and works out of sight. What it says of its work is not judged, as the installer does not.
+Outcome RunRemoteRegistrationTool(const std::string& registration_file) {
+  Outcome not_run =
+      RunToItsEnd(registration::RemoteUnregistrationCommand(registration_file), SW_HIDE);
+  if (not_run)
+    return TextOf(TextId::kReasonToolNotRun,
+                  {{"|1", registration::kRemoteRegistrationTool}, {"|2", *not_run}});
   return std::nullopt;
 }
 
@@ -273,14 +294,21 @@ DWORD SharedUsers(const std::string& value_name) {
 
 // A component that is gone needs no unregistering; a shared one that other programs still
 // count on keeps its registration. Only the file the installation registered is loaded or
-// started: any other file at that path is somebody else's, and stays as it is.
+// started, or handed to the remote-registration tool: any other file at that path is somebody
+// else's, and stays as it is. The tool learns from the registration file what to take back,
+// so a remote server whose file is gone stays registered.
 std::optional<Leftover> Unregister(const UndoStep& step) {
-  if (GetFileAttributesA(step.path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  const bool remote = step.kind == StepKind::kUnregisterRemote;
+  if (!remote && GetFileAttributesA(step.path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return std::nullopt;
   if (!step.value_name.empty() && SharedUsers(step.value_name) > 1) return std::nullopt;
   if (!IsTheRegisteredFile(step))
-    return Leftover{TextOf(TextId::kReasonNotTheRegisteredFile), true};
+    return Leftover{TextOf(remote ? TextId::kReasonNotTheRegisteredRemoteFile
+                                  : TextId::kReasonNotTheRegisteredFile),
+                    true};
   Outcome failed =
-      step.kind == StepKind::kUnregisterDll
+      remote ? RunRemoteRegistrationTool(step.path)
+      : step.kind == StepKind::kUnregisterDll
           ? CallServerEntry(step.path, "DllUnregisterServer", TextId::kReasonUnregisterFailed)
           : RunServer(step.path, "/UNREGSERVER", TextId::kReasonUnregisterFailed);
   if (failed) return Leftover{*failed};
@@ -341,7 +369,8 @@ std::optional<Leftover> LowerSharedCount(const UndoStep& step, const SharedFileQ
 TextId ReasonText(Reason reason) {
   switch (reason) {
     case Reason::kUnreadableImage: return TextId::kReasonUnreadableImage;
-    case Reason::kNotUndoneKind: return TextId::kReasonNotUndoneKind;
+    case Reason::kRemoteNotRegisteredAgain:
+      return TextId::kReasonRemoteNotRegisteredAgain;
     case Reason::kSystemFile: return TextId::kReasonSystemFile;
     case Reason::kForeignBackup:
       return TextId::kReasonForeignBackup;
@@ -364,6 +393,7 @@ Outcome CarryOutOther(const UndoStep& step) {
     case StepKind::kRemoveMadeProfileFile:
     case StepKind::kUnregisterDll:
     case StepKind::kUnregisterExe:
+    case StepKind::kUnregisterRemote:
     case StepKind::kLowerSharedCount:
     case StepKind::kDeleteProgManItem:
     case StepKind::kDeleteProgManGroup:
@@ -411,8 +441,7 @@ std::optional<Leftover> CarryOut(const UndoStep& step, RemovalMode mode,
                                  const CountRecord& record_count) {
   if (step.kind == StepKind::kLowerSharedCount)
     return LowerSharedCount(step, may_remove, record_count);
-  if (step.kind == StepKind::kUnregisterDll || step.kind == StepKind::kUnregisterExe)
-    return Unregister(step);
+  if (IsUnregistration(step)) return Unregister(step);
   if (step.kind == StepKind::kDeleteProgManItem) return DeleteProgManItem(step);
   if (step.kind == StepKind::kDeleteProgManGroup) return DeleteProgManGroup(step);
   if (step.kind == StepKind::kRemoveMadeProfileFile) return RemoveMadeProfileFile(step.path);

@@ -2,14 +2,19 @@
 // remote automation server it installs:
 //
 //   CLIREG32.EXE /s "<address>" /p <protocol> /a <level>  /nologo  /t "<type library>" "<file.VBR>"
+//   CLIREG32.EXE /u "<file.VBR>"
 //
 // It appends the command line it was given to CLIREG32.TXT beside itself, then registers the
 // server that the remote registration file describes (its format is in docs/packaging.md): the
 // file's "CLSID=", "ProgID=" and "AppDescription=" lines give the class, under
 // HKEY_CLASSES_ROOT\CLSID\<class> with the description as its default value and a
 // "RemoteServer" key holding the address, protocol, authentication level and type library; the
-// ProgID names the class. Exit code 0 when registered, 1 (with the reason in CLIREG32.TXT) for a
-// command line or file it cannot use.
+// ProgID names the class. With /u (an option of this stand-in's own, which the removal program
+// uses) it takes back exactly what that registration wrote: the RemoteServer key's four values,
+// the class's default value while it is still the file's description and the ProgID's class
+// while it still names this class, and each key of those that is left empty; what another
+// program keeps there stays. Exit code 0 when registered or unregistered, 1 (with the reason in
+// CLIREG32.TXT) for a command line or file it cannot use or a registry it cannot change.
 
 #include <windows.h>
 
@@ -52,6 +57,7 @@ std::string Lower(std::string text) {
 }
 
 struct Request {
+  bool unregister = false;
   std::string address, protocol, level, type_library, registration_file;
 };
 
@@ -68,15 +74,20 @@ std::optional<Request> ReadRequest(const std::vector<std::string>& words) {
       if (++i == words.size()) return std::nullopt;
       *slot = words[i];
     } else if (word == "/nologo") {
+    } else if (word == "/u") {
+      request.unregister = true;
     } else if (word[0] != '/' && request.registration_file.empty()) {
       request.registration_file = words[i];
     } else {
       return std::nullopt;
     }
   }
-  if (request.address.empty() || request.protocol.empty() || request.level.empty() ||
-      request.registration_file.empty())
-    return std::nullopt;
+  if (request.registration_file.empty()) return std::nullopt;
+  const bool registers =
+      !request.address.empty() && !request.protocol.empty() && !request.level.empty();
+  const bool names_details = !request.address.empty() || !request.protocol.empty() ||
+                             !request.level.empty() || !request.type_library.empty();
+  if (request.unregister ? names_details : !registers) return std::nullopt;
   return request;
 }
 
@@ -128,13 +139,75 @@ bool Register(const Request& request, const std::string& clsid, const std::strin
          SetValue(prog_id_clsid.get(), "", clsid);
 }
 
+// The value goes while it still holds what the registration wrote; a value that is not there
+// needs nothing.
+bool DeleteValueHolding(HKEY key, const char* name, const std::string& written) {
+  char data[1024] = {};
+  DWORD type = 0, size = sizeof data - 1;
+  LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  if (read == ERROR_FILE_NOT_FOUND) return true;
+  if (read != ERROR_SUCCESS || type != REG_SZ || written != data) return read == ERROR_SUCCESS;
+  return RegDeleteValueA(key, name) == ERROR_SUCCESS;
+}
+
+bool DeleteValue(HKEY key, const char* name) {
+  LONG result = RegDeleteValueA(key, name);
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+// The key goes when nothing is left in it; one that is not there needs nothing.
+bool DeleteKeyIfEmpty(HKEY parent, const std::string& path) {
+  platform::UniqueRegKey key;
+  LONG opened = RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, key.put());
+  if (opened == ERROR_FILE_NOT_FOUND) return true;
+  DWORD subkeys = 0, values = 0;
+  if (opened != ERROR_SUCCESS ||
+      RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                       nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    return false;
+  key.reset();
+  return subkeys != 0 || values != 0 || RegDeleteKeyA(parent, path.c_str()) == ERROR_SUCCESS;
+}
+
+bool Unregister(const std::string& clsid, const std::string& prog_id,
+                const std::string& description) {
+  const std::string class_key = "CLSID\\" + clsid;
+  const std::string remote_key = class_key + "\\RemoteServer";
+  bool done = true;
+  {
+    platform::UniqueRegKey remote, server;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, remote_key.c_str(), 0, KEY_SET_VALUE, remote.put()) ==
+        ERROR_SUCCESS) {
+      for (const char* name : {"NetworkAddress", "Protocol", "AuthenticationLevel", "TypeLibrary"})
+        done = DeleteValue(remote.get(), name) && done;
+    }
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, class_key.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                      server.put()) == ERROR_SUCCESS)
+      done = DeleteValueHolding(server.get(), "", description) && done;
+  }
+  done = DeleteKeyIfEmpty(HKEY_CLASSES_ROOT, remote_key) && done;
+  done = DeleteKeyIfEmpty(HKEY_CLASSES_ROOT, class_key) && done;
+  if (prog_id.empty()) return done;
+  const std::string prog_id_clsid_key = prog_id + "\\CLSID";
+  {
+    platform::UniqueRegKey prog_id_clsid;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, prog_id_clsid_key.c_str(), 0,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, prog_id_clsid.put()) == ERROR_SUCCESS)
+      done = DeleteValueHolding(prog_id_clsid.get(), "", clsid) && done;
+  }
+  done = DeleteKeyIfEmpty(HKEY_CLASSES_ROOT, prog_id_clsid_key) && done;
+  return DeleteKeyIfEmpty(HKEY_CLASSES_ROOT, prog_id) && done;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   Record(std::string("CLIREG32.EXE ") + command_line);
   std::optional<Request> request = ReadRequest(firststage::CommandWords(command_line));
   if (!request) {
-    Record("  refused: usage: CLIREG32 /s address /p protocol /a level [/nologo] [/t typelib] file.VBR");
+    Record(
+        "  refused: usage: CLIREG32 /s address /p protocol /a level [/nologo] [/t typelib] "
+        "file.VBR | CLIREG32 /u [/nologo] file.VBR");
     return 1;
   }
   RegistrationFile file = ReadRegistrationFile(request->registration_file);
@@ -145,6 +218,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   const std::map<std::string, std::string>& values = file.values;
   std::string description = values.count("appdescription") ? values.at("appdescription") : "";
   std::string prog_id = values.count("progid") ? values.at("progid") : "";
+  if (request->unregister) {
+    if (!Unregister(values.at("clsid"), prog_id, description)) {
+      Record("  refused: the registry entries cannot be removed");
+      return 1;
+    }
+    Record("  unregistered " + values.at("clsid"));
+    return 0;
+  }
   if (!Register(*request, values.at("clsid"), prog_id, description)) {
     Record("  refused: the registry entries cannot be written");
     return 1;

@@ -229,7 +229,7 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   step([&] {
     product::InstallAutomakerSettings(session, setup.helper.OSVersion(), settings_places);
   });
-  step([&] { registration::RegisterDeferredFiles(session, setup.registration); });
+  step([&] { registration::RegisterDeferredFiles(session, setup.registration, setup_info); });
   step([&] {
     messages::ShowStatusMessage(session, setup.status_window, session::LoadMessage(kCreatingIcons));
   });

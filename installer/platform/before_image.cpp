@@ -330,7 +330,8 @@ std::vector<BeforeSubject> BeforeSubjectsOf(std::string_view key, std::string_vi
 }
 
 std::vector<BeforeSubject> InstalledSubjectsOf(std::string_view key, std::string_view data) {
-  if (SameIgnoringCase(key, "DllSelfRegister") || SameIgnoringCase(key, "ExeSelfRegister"))
+  if (SameIgnoringCase(key, "DllSelfRegister") || SameIgnoringCase(key, "ExeSelfRegister") ||
+      SameIgnoringCase(key, "RemoteRegister"))
     return {{SubjectKind::kFile, FileActionPath(data), ""}};
   if (SameIgnoringCase(key, "RegValue") || SameIgnoringCase(key, "ProfileEntry"))
     return BeforeSubjectsOf(key, data);

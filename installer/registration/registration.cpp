@@ -105,7 +105,8 @@ void RegisterLogged(session::Session& session, const char* action_key, const std
   session::CommitLogAction(session);
 }
 
-void RegisterEntry(session::Session& session, const RegistrationEntry& entry) {
+void RegisterEntry(session::Session& session, RegistrationState& registration,
+                   const setupinfo::SetupInfoState& setup_info, const RegistrationEntry& entry) {
   const std::string& kind = entry.register_kind;
   if (text::SameIgnoringCase(kind, kDllSelfRegister)) {
     RegisterDll(session, entry.file);
@@ -114,8 +115,9 @@ void RegisterEntry(session::Session& session, const RegistrationEntry& entry) {
       RegisterLogged(session, session::kExeSelfRegister, entry.file,
                      [&] { RegisterExeServer(session, entry.file); });
   } else if (text::SameIgnoringCase(kind, kRemoteServer)) {
-    RegisterLogged(session, session::kRemoteRegister, entry.file,
-                   [&] { RegisterRemoteServer(session, entry.file, entry); });
+    RegisterLogged(session, session::kRemoteRegister, entry.file, [&] {
+      RegisterRemoteServer(session, registration, setup_info, entry.file, entry);
+    });
   } else {
     MergeRegFile(session, kind);
   }
@@ -191,11 +193,13 @@ void AddDeferredRegistration(RegistrationState& registration, RegistrationEntry 
   registration.deferred.push_back(std::move(entry));
 }
 
-void RegisterDeferredFiles(session::Session& session, RegistrationState& registration) {
+void RegisterDeferredFiles(session::Session& session, RegistrationState& registration,
+                           const setupinfo::SetupInfoState& setup_info) {
   // Taken out of the state first, so that the list is empty however the run ends and a
   // second call finds nothing to do.
   std::vector<RegistrationEntry> entries = std::exchange(registration.deferred, {});
-  for (const RegistrationEntry& entry : entries) RegisterEntry(session, entry);
+  for (const RegistrationEntry& entry : entries)
+    RegisterEntry(session, registration, setup_info, entry);
 }
 
 void RegisterExeServer(session::Session& session, const std::string& path) {

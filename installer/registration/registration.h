@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installer/session/session.h"
+#include "installer/setupinfo/setup_info.h"
 
 namespace registration {
 
@@ -27,14 +28,17 @@ struct RegistrationEntry {
 struct RegistrationState {
   // In the order the files were copied; emptied once registered.
   std::vector<RegistrationEntry> deferred;
+  // The user has been told once that this machine's protocols could not be told: not again.
+  bool protocol_check_failure_told = false;
 };
 
 // The copy engine lists a file that is in place and must be registered.
 void AddDeferredRegistration(RegistrationState& registration, RegistrationEntry entry);
 
 // Stage of the main sequence: registers every listed entry in list order, then empties the
-// list.
-void RegisterDeferredFiles(session::Session& session, RegistrationState& registration);
+// list. A remote server's protocols are read from the setup information file.
+void RegisterDeferredFiles(session::Session& session, RegistrationState& registration,
+                           const setupinfo::SetupInfoState& setup_info);
 
 // Runs the executable with " /REGSERVER" and waits for its end. What the program did is not
 // judged, but a program that could not be started at all is a run-time failure (SetupError),

@@ -18,4 +18,11 @@ inline constexpr char kCannotVouchForLogText[] =
     "installed programs (|2). The application removal program will not remove |1 from that "
     "log.";
 
+// A network address typed in the remote server dialog that cannot be handed to the
+// remote-registration tool; |1 is the address.
+inline constexpr char kUnusableNetworkAddressText[] =
+    "The network address '|1' cannot be used. Type the server's host name or dotted address "
+    "(letters, digits, hyphens, dots and underscores), or its server name, which may begin "
+    "with two backslashes.";
+
 }  // namespace session

@@ -254,7 +254,8 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
               step.kind == StepKind::kDeleteProgManGroup ||
               step.kind == StepKind::kRemoveMadeProfileFile ||
               step.reason == Reason::kUnreadableImage || step.reason == Reason::kForeignBackup ||
-              step.reason == Reason::kProgManNotTold || step.reason == Reason::kProgManReplaced,
+              step.reason == Reason::kProgManNotTold || step.reason == Reason::kProgManReplaced ||
+              step.reason == Reason::kRemoteNotRegisteredAgain,
           "of an aborted action only its before-images are put back");
   switch (step.kind) {
     case StepKind::kPutBack: {
@@ -279,6 +280,10 @@ void CheckStep(const UndoStep& step, const LogAction& action, RemovalMode mode,
       break;
     case StepKind::kUnregisterExe:
       Require(text::SameIgnoringCase(action.key, "ExeSelfRegister"), "programs are unregistered");
+      break;
+    case StepKind::kUnregisterRemote:
+      Require(text::SameIgnoringCase(action.key, "RemoteRegister"),
+              "remote servers are unregistered");
       break;
     case StepKind::kRegisterDll:
     case StepKind::kRegisterExe:

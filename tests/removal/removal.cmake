@@ -11,8 +11,8 @@ if(WIN32)
 
   add_installer_test(removal_program_test
     SOURCES removal_program_test.cpp
-    LIBS installer test_support
-    DEPENDS instremove instremove_killed_after selfreg_server selfreg_app)
+    LIBS registry_test_support
+    DEPENDS instremove instremove_killed_after selfreg_server selfreg_app demo_clireg32_exe)
 endif()
 
 if(WIN32)

@@ -582,6 +582,36 @@ TEST(RemovalPlanTest, RegistrationIsTakenBackOnlyWithItsComponent) {
   EXPECT_EQ(KindsOf(rollback[7]), std::vector{StepKind::kPutBack}) << "a new one just goes";
 }
 
+// A remote server as any component; but the tool needs the address a server was registered
+// with, so one that a rollback puts back cannot be registered again, and says so.
+TEST(RemovalPlanTest, ARemoteServerIsUnregisteredWithItsRegistrationFile) {
+  std::string log = Header() + Enable();
+  log += Begin(0, "1", "PrivateFile", "\"C:\\A\\NEW.VBR\"");
+  log += Before(1, "1", File("C:\\A\\NEW.VBR", false)) + Commit(0, "1");
+  log += Begin(0, "2", "PrivateFile", "\"C:\\A\\OLD.VBR\"");
+  log += Before(1, "2", FileOf("2", "C:\\A\\OLD.VBR", true)) + Commit(0, "2");
+  log += Begin(0, "3", "RemoteRegister", "\"C:\\A\\NEW.VBR\"") + Commit(0, "3");
+  log += Begin(0, "4", "RemoteRegister", "\"C:\\A\\OLD.VBR\"") + Commit(0, "4");
+  InstallLogContents contents = ParseInstallLog(log);
+  ASSERT_TRUE(contents.sound()) << platform::DescribeProblems(contents);
+
+  std::vector<removal::ActionUndo> uninstall =
+      removal::PlanRemoval(contents, RemovalMode::kUninstall);
+  ASSERT_EQ(uninstall.size(), 4u);
+  EXPECT_TRUE(uninstall[0].steps.empty()) << "its file was there before: it stays registered";
+  ASSERT_EQ(KindsOf(uninstall[1]), std::vector{StepKind::kUnregisterRemote});
+  EXPECT_EQ(uninstall[1].steps[0].path, "C:\\A\\NEW.VBR");
+
+  std::vector<removal::ActionUndo> rollback =
+      removal::PlanRemoval(contents, RemovalMode::kRollback);
+  ASSERT_EQ(rollback.size(), 4u);
+  EXPECT_EQ(KindsOf(rollback[0]), std::vector{StepKind::kUnregisterRemote});
+  EXPECT_EQ(KindsOf(rollback[1]), std::vector{StepKind::kUnregisterRemote});
+  ASSERT_EQ(KindsOf(rollback[2]), (std::vector{StepKind::kPutBack, StepKind::kCannotUndo}));
+  EXPECT_EQ(rollback[2].steps[1].reason, removal::Reason::kRemoteNotRegisteredAgain);
+  EXPECT_EQ(rollback[2].steps[1].path, "C:\\A\\OLD.VBR");
+}
+
 }  // namespace
 
 namespace removal_trust {

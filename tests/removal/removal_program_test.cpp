@@ -22,7 +22,9 @@
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
+#include "installer/registration/remote_server_value.h"
 #include "tests/installer/registration/fixtures/selfreg_keys.h"
+#include "tests/installer/registry/registry_test_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -522,6 +524,125 @@ TEST(RollbackTest, SelfRegisteredComponentsAreUnregisteredBeforeTheirFilesGo) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kServerProgIdKey));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, selfreg_fixture::kAppProgIdKey));
   EXPECT_EQ(m.Now(), before);
+}
+
+// ---- Remote servers ----
+
+// A remote server as the installer registers one, through the demo's stand-in for the
+// remote-registration tool, which this directory holds: the installer and the removal program
+// find the tool by name, here in the current directory, which they are started in.
+struct RemoteServer {
+  static constexpr char kClsid[] = "{6A0C2E44-9B1D-4C3F-8E57-1D2F3A4B5C21}";
+  static constexpr char kProgId[] = "Quillora.RemovalTest";
+  TempDirectory tool_directory;
+  std::string file;
+  char previous_directory[MAX_PATH + 1] = {};
+
+  explicit RemoteServer(const Machine& m) : file(m.app + "TRREMOTE.VBR") {
+    EXPECT_TRUE(CopyFileA(testing_support::BuildOutputPath("demo/binaries/CLIREG32.EXE").c_str(),
+                          (tool_directory / "CLIREG32.EXE").c_str(), FALSE));
+    GetCurrentDirectoryA(sizeof previous_directory, previous_directory);
+    EXPECT_TRUE(SetCurrentDirectoryA(tool_directory.path().c_str()));
+  }
+  ~RemoteServer() { SetCurrentDirectoryA(previous_directory); }
+
+  void CopyAndRegister(const char* copy_key = "PrivateFile") {
+    Install(copy_key, Quoted(file), [&] {
+      WriteFileBytes(file, std::string("QUILLORA REMOTE SERVER FILE 1\r\n") +
+                               "AppDescription=Removal Test Server\r\nProgID=" + kProgId +
+                               "\r\nCLSID=" + kClsid + "\r\n");
+    });
+    Install("RemoteRegister", Quoted(file), [&] { Register(); });
+  }
+  void Register() {
+    registration::RegistrationEntry entry;
+    entry.network_address = "pubserver.tarnridge.example";
+    entry.network_protocol = "ncacn_ip_tcp";
+    entry.authentication_level = 2;
+    ASSERT_EQ(Kit().SyncShell(registration::RemoteRegistrationCommand(file, entry), SW_HIDE), -1);
+  }
+  bool Registered() const {
+    return KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsid + "\\RemoteServer") &&
+           KeyExists(HKEY_CLASSES_ROOT, std::string(kProgId) + "\\CLSID");
+  }
+  std::string ToolRecord() const { return ReadFileBytes(tool_directory / "CLIREG32.TXT"); }
+};
+
+std::map<std::string, std::string> RemoteServerKeys() {
+  std::map<std::string, std::string> keys =
+      RegistryOf(HKEY_CLASSES_ROOT, std::string("CLSID\\") + RemoteServer::kClsid);
+  keys.merge(RegistryOf(HKEY_CLASSES_ROOT, RemoteServer::kProgId));
+  return keys;
+}
+
+TEST(RollbackTest, ARemoteServerIsUnregisteredBeforeItsFileGoes) {
+  Machine m;
+  // Another program keeps a value under the ProgID: it stays.
+  SetString(HKEY_CLASSES_ROOT, RemoteServer::kProgId, "Owner", "another program");
+  const Machine::State before = m.Now();
+  const std::map<std::string, std::string> keys_before = RemoteServerKeys();
+  RemoteServer server(m);
+  ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+  server.CopyAndRegister();
+  ASSERT_EQ(Kit().DisableLogging(), 0);
+  ASSERT_TRUE(server.Registered());
+
+  Finished run = RunRemoval("-n " + m.log + " -e 1 -f", m.root);
+  EXPECT_EQ(run.exit_code, 0u) << run.output;
+  EXPECT_FALSE(server.Registered());
+  EXPECT_EQ(RemoteServerKeys(), keys_before);
+  EXPECT_EQ(m.Now(), before);
+  EXPECT_NE(server.ToolRecord().find("CLIREG32.EXE /u \"" + server.file + "\"\r\n"),
+            std::string::npos)
+      << server.ToolRecord();
+}
+
+// As the other registrations: a server whose registration file stays (it was there before)
+// stays registered; one that goes is unregistered; a tool that cannot be run is told, and the
+// file stays with its registration for a second run.
+TEST(UninstallTest, ARemoteServerIsUnregisteredWhenItsFileGoes) {
+  struct Case {
+    const char* name;
+    bool there_before;
+    bool tool_there;
+    DWORD exit_code;
+    bool registered_after;
+  };
+  for (const Case& c :
+       {Case{"brought by the installation", false, true, 0, false},
+        Case{"there before", true, true, 0, true}, Case{"no tool to run", false, false, 3, true}}) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    RemoteServer server(m);
+    if (c.there_before) server.CopyAndRegister();
+    ASSERT_EQ(Kit().EnableLogging(m.log), 0);
+    server.CopyAndRegister();
+    ASSERT_EQ(Kit().DisableLogging(), 0);
+    ASSERT_EQ(Kit().DiscardBackups(), 0);
+    ASSERT_TRUE(server.Registered());
+    if (!c.tool_there) DeleteFileA((server.tool_directory / "CLIREG32.EXE").c_str());
+
+    testing_support::RegisterUninstallEntryFor(m.log);
+    Finished run = RunRemoval("-n " + m.log + " -q", m.root);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+    EXPECT_EQ(server.Registered(), c.registered_after);
+    EXPECT_EQ(FileExists(server.file), c.registered_after);
+    const bool told = run.output.find(server.file +
+                                      ": the remote-registration tool CLIREG32.EXE could not be "
+                                      "run") != std::string::npos;
+    EXPECT_EQ(told, !c.tool_there) << run.output;
+    if (!c.tool_there) {
+      EXPECT_NE(run.output.find(server.file +
+                                ": it stays while its registration could not be taken back"),
+                std::string::npos)
+          << run.output;
+      EXPECT_TRUE(FileExists(m.log)) << "kept for a second run";
+    }
+    // Left as the case found it for the next one.
+    for (const std::string& key :
+         {std::string("CLSID\\") + RemoteServer::kClsid, std::string(RemoteServer::kProgId)})
+      registry_testing::DeleteKeyTree(HKEY_CLASSES_ROOT, key);
+  }
 }
 
 // ---- Uninstall ----

@@ -258,7 +258,7 @@ TEST_F(CopyEngineTest, ARemoteServerIsComparedByItsVersionLineAndNeedsItsDetails
                      "1,,OTHER.VBR,OTHER.VBR,$(AppPath),$(REMOTE),,1/1/97,1,1.0.0.0"});
   testing_support::WriteFileBytes(setup_.setup_info.setup_info_path,
                                   ReadFileBytes(setup_.setup_info.setup_info_path) +
-                                      "Remote1=\"ncacn_ip_tcp:host\",ncacn_ip_tcp,1\r\n");
+                                      "Remote1=\"host.example\",ncacn_ip_tcp,1\r\n");
   ScriptedMessageBoxes boxes;
 
   EXPECT_EQ(Install(), session::kExitFailure);

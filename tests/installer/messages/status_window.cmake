@@ -44,8 +44,19 @@ if(WIN32)
   add_test(NAME path_screenshot_for_the_source_files
            COMMAND ${shot} ${shots}/path_source.png path S --
                    "Install From" Quillora "source files" Fonts Exit)
+
+  # The remote server dialog with both rows, and with the address row alone (the protocol row
+  # hidden, the buttons moved up, the form lower).
+  add_test(NAME remote_server_screenshot_asks_for_address_and_protocol
+           COMMAND ${shot} ${shots}/remote_server.png remote both --
+                   Remote Configuration "Print Server" Address Protocol Continue Exit)
+  add_test(NAME remote_server_screenshot_asks_for_the_address_alone
+           COMMAND ${shot} ${shots}/remote_server_address.png remote address --
+                   Remote Configuration "Print Server" Address Continue Exit)
   set_tests_properties(path_screenshot_shows_its_texts_and_lists_centred
                        path_screenshot_for_the_source_files
+                       remote_server_screenshot_asks_for_address_and_protocol
+                       remote_server_screenshot_asks_for_the_address_alone
                        options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred

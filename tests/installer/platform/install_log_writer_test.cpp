@@ -384,7 +384,8 @@ TEST(InstallLogWriterTest, ARefusedActionIsHeldOpenAndNeverWritten) {
       });
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(first), 0);
-  // An action with no before-image, so that the records around the refused one are few.
+  // An action with no before-image (only the image of the file it registers), so that the
+  // records around the refused one are few.
   ASSERT_EQ(log.NewAction("RemoteRegister", "\"C:\\Q\\QUILL.VBR\""), 0);
   EXPECT_EQ(log.NewAction("RegValue", refused_data), ERROR_ACCESS_DENIED);
   EXPECT_NE(log.LastFailureText().find("HKEY_CURRENT_USER\\Software\\WriterRefused"),
@@ -413,12 +414,12 @@ TEST(InstallLogWriterTest, ARefusedActionIsHeldOpenAndNeverWritten) {
   const std::string old_bytes = ReadFileBytes(first);
   InstallLogContents old_file = ParseInstallLog(old_bytes);
   ASSERT_TRUE(old_file.sound()) << DescribeProblems(old_file);
-  EXPECT_EQ(KindsOf(old_file),
-            (std::vector{LogRecordKind::kHeader, LogRecordKind::kEnable, LogRecordKind::kBegin,
-                         LogRecordKind::kWarning, LogRecordKind::kMoved}));
-  EXPECT_EQ(old_file.records[3].fields,
+  EXPECT_EQ(KindsOf(old_file), (std::vector{LogRecordKind::kHeader, LogRecordKind::kEnable,
+                                            LogRecordKind::kBegin, LogRecordKind::kInstalled,
+                                            LogRecordKind::kWarning, LogRecordKind::kMoved}));
+  EXPECT_EQ(old_file.records[4].fields,
             (std::vector<std::string>{"WARNING:", "DURING THIS ACTION:", "1", "within"}));
-  EXPECT_EQ(old_bytes.substr(old_file.records[3].offset, 3), "  W") << "inside action 1 alone";
+  EXPECT_EQ(old_bytes.substr(old_file.records[4].offset, 3), "  W") << "inside action 1 alone";
   InstallLogContents new_file = ReadLog(second);
   ASSERT_TRUE(new_file.sound()) << DescribeProblems(new_file);
   EXPECT_EQ(KindsOf(new_file),

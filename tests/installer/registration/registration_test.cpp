@@ -53,7 +53,10 @@ class RecordedToolkit {
         }),
         shell_([this](const std::string& command_line, int window_style) {
           calls.push_back("SyncShell " + command_line);
-          EXPECT_EQ(window_style, kMinimisedNotActivated) << command_line;
+          // The remote-registration tool works hidden, the other programs minimised.
+          EXPECT_EQ(window_style,
+                    command_line.rfind("CLIREG32.EXE ", 0) == 0 ? SW_HIDE : kMinimisedNotActivated)
+              << command_line;
           return shell_result;
         }) {}
 
@@ -91,7 +94,7 @@ class RegistrationTest : public ::testing::Test {
   // The exit code with which registering ended the installation; nothing when it did not.
   std::optional<UINT> RegisterUntilTheEnd() {
     try {
-      RegisterDeferredFiles(setup_.session, setup_.registration);
+      RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
     } catch (const ProgramEnded& ended) {
       return ended.exit_code;
     }
@@ -124,14 +127,20 @@ TEST_F(RegistrationTest, RegistersInCopyOrderWithKindsMixedThenEmptiesTheList) {
   const std::string not_exe = "C:\\TARN\\HELPER.DLL";
   List(blank_dll, kDllSelfRegister);
   List(exe, "$(ExeSelfRegister)");  // kinds are compared ignoring case
-  List(remote, kRemoteServer);
+  RegistrationEntry remote_entry;
+  remote_entry.file = remote;
+  remote_entry.register_kind = kRemoteServer;
+  remote_entry.network_address = "tarn.example";
+  remote_entry.network_protocol = "ncalrpc";
+  remote_entry.authentication_level = 1;
+  AddDeferredRegistration(setup_.registration, remote_entry);
   List(scratch_ / "TARN.HLP", reg_file);
   List(ocx, "$(dllselfregister)");
   List(not_exe, kExeSelfRegister);  // skipped without a trace
   RecordedToolkit toolkit;
   ScriptedMessageBoxes boxes;
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
 
   std::string short_reg_file(MAX_PATH, '\0');
   short_reg_file.resize(
@@ -140,6 +149,9 @@ TEST_F(RegistrationTest, RegistersInCopyOrderWithKindsMixedThenEmptiesTheList) {
   EXPECT_EQ(toolkit.calls, (std::vector<std::string>{
                                "DLLSelfRegister " + blank_dll,  // blanks and all, unquoted
                                "SyncShell " + exe + " /REGSERVER",
+                               "SyncShell CLIREG32.EXE /s \"tarn.example\" /p ncalrpc /a 1  "
+                               "/nologo  /t \"C:\\TARN\\TARN.TLB\" \"" +
+                                   remote + "\"",
                                "SyncShell REGEDIT /S " + short_reg_file,
                                "DLLSelfRegister " + ocx,
                            }));
@@ -153,8 +165,8 @@ TEST_F(RegistrationTest, RegistersInCopyOrderWithKindsMixedThenEmptiesTheList) {
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(setup_.registration.deferred.empty());
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
-  EXPECT_EQ(toolkit.calls.size(), 4u);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
+  EXPECT_EQ(toolkit.calls.size(), 5u);
   EXPECT_EQ(log_.Actions().size(), 4u);
 }
 
@@ -184,7 +196,7 @@ TEST_F(RegistrationTest, ExecutablesAloneRegisterThemselvesQuotedWhenTheirPathNe
   }
   RecordedToolkit toolkit;
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
 
   EXPECT_EQ(toolkit.calls, expected_calls);
   EXPECT_EQ(log_.Actions(), expected_actions);
@@ -198,7 +210,7 @@ TEST_F(RegistrationTest, AnExecutableThatCannotBeStartedAbortsItsAction) {
   toolkit.shell_result = kNotStarted;
   ScriptedMessageBoxes boxes;
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
 
   EXPECT_EQ(log_.Actions(), (std::vector<std::string>{
                                 Action("ExeSelfRegister", exe, "aborted"),
@@ -229,7 +241,7 @@ TEST_F(RegistrationTest, EveryFailedDllRegistrationIsLoggedAndOfferedWithAbortRe
   }
   ScriptedMessageBoxes boxes({}, IDIGNORE);
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
 
   ASSERT_EQ(boxes.shown().size(), cases.size());
   std::vector<std::string> errors = LoggedErrors();
@@ -259,7 +271,7 @@ TEST_F(RegistrationTest, RetryRegistersAgainWithinTheSameOpenAction) {
   toolkit.dll_results = {5, 4};
   ScriptedMessageBoxes boxes({IDRETRY, IDRETRY});
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
 
   EXPECT_EQ(toolkit.calls, std::vector<std::string>(3, "DLLSelfRegister " + dll));
   EXPECT_EQ(toolkit.within_action, std::vector<bool>(3, true));
@@ -375,7 +387,7 @@ TEST_F(RealRegistrationTest, ServerProgramAndRegistryFileWriteTheirKeys) {
   List(dll, reg_file);
   ScriptedMessageBoxes boxes;
 
-  RegisterDeferredFiles(setup_.session, setup_.registration);
+  RegisterDeferredFiles(setup_.session, setup_.registration, setup_.setup_info);
 
   EXPECT_TRUE(boxes.shown().empty());
   const std::string merged_key = "HKEY_CURRENT_USER\\Software\\InstallerTest\\Merged";
