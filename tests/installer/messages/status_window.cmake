@@ -37,6 +37,24 @@ if(WIN32)
   add_test(NAME options_screenshot_shows_its_texts_and_components
            COMMAND ${shot} ${shots}/options.png options "Quillora Rirovoz" --
                    Install Personal Zazuz Document Browse Continue Exit)
+  # The copy progress dialog as copying begins (the bar shows 1 %, not 0), half way (the digit on
+  # the bar white) and nearly done (99 %, not 100), centred, and the background behind every
+  # dialog. OCR does not read the bar's small digits or the focused button; the bar's pixels
+  # are checked on the window itself (copy_dialog_test).
+  add_test(NAME copy_dialog_screenshot_at_the_start
+           COMMAND ${shot} ${shots}/copy_dialog_start.png copy 0 shown --
+                   "Quillora Rirovoz Setup" "Destination File:" "Program Files")
+  add_test(NAME copy_dialog_screenshot_half_way
+           COMMAND ${shot} ${shots}/copy_dialog_half.png copy 0.5 shown -- "Destination File:")
+  add_test(NAME copy_dialog_screenshot_nearly_done
+           COMMAND ${shot} ${shots}/copy_dialog_nearly_done.png copy 0.996 shown --
+                   "Destination File:")
+  add_test(NAME background_screenshot_shows_the_setup_title
+           COMMAND ${shot} ${shots}/background.png background "Quillora Rirovoz" --
+                   Quillora Rirovoz Setup)
+  set_tests_properties(copy_dialog_screenshot_at_the_start copy_dialog_screenshot_half_way
+                       copy_dialog_screenshot_nearly_done
+                       background_screenshot_shows_the_setup_title PROPERTIES TIMEOUT 600)
   set_tests_properties(options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred
