@@ -294,8 +294,9 @@ std::string ReplayingStandIn::CheckedButton(const forms::Form& form,
 
 void ReplayingStandIn::PressButton(forms::Form& form, const DialogResponse& section,
                                    const std::string& button, const std::string& transcript_line) {
-  // A failure of the button's own Click handler goes where the form was shown, as for a
-  // person; only a button that cannot be pressed at all is the file's fault.
+  // A failure of the button's own Click handler goes where the form was shown (for a modeless
+  // form, out of the DoEvents that let messages through), as for a person; only a button that
+  // cannot be pressed at all is the file's fault.
   const forms::Control& pressed = form.control(button);
   if (!pressed.visible() || !pressed.enabled())
     EndMalformed(section.line, "[" + section.section + "] presses " + button + " of " +
