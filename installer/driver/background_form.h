@@ -16,8 +16,8 @@ class BackgroundForm : public forms::Form {
 
   // Caption := setup title; show the form; paint it; refresh it.
   void ShowBackground();
-  // The gradient and the shadowed title come with the background's own drawing; until then
-  // the form shows its plain background colour.
+  // The blue gradient over the whole form and the setup title at its top-left corner, white
+  // over a black shadow; a long title runs off the right edge.
   void PaintBackground();
   void ShowWelcomeDialog();
   // Puts the mode in the Tag, shows the path dialog, and takes the chosen path from the Tag:

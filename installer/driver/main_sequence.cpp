@@ -10,6 +10,7 @@
 #include "installer/driver/sequence_text.h"
 #include "installer/driver/setup.h"
 #include "installer/driver/start_up.h"
+#include "installer/fileinstall/copy_dialog.h"
 #include "installer/fileinstall/directories.h"
 #include "installer/fileinstall/file_install.h"
 #include "installer/groups/groups.h"
@@ -202,7 +203,7 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
 
   step([&] {
     session::SetBusyPointer(session, forms::kHourglassPointer);
-    fileinstall::ShowCopyDialog(session);
+    fileinstall::ShowCopyDialog(session, setup.copy_dialog);
     fileinstall::UpdateProgressBar(session, 0, true);
   });
   step([&] { setup.files.current_source_disk = 1; });

@@ -14,6 +14,7 @@ namespace {
 constexpr char kResponseSection[] = "Response";
 constexpr char kDialogSection[] = "Dialog";
 constexpr char kMessageSection[] = "Message";
+constexpr char kPressSection[] = "Press";
 constexpr char kVersionKey[] = "Version";
 constexpr char kFormKey[] = "Form";
 constexpr char kPressKey[] = "Press";
@@ -86,7 +87,7 @@ struct Entry {
 
 // One section as read, before its keys are checked.
 struct RawSection {
-  enum Kind { kResponse, kDialog, kMessage } kind;
+  enum Kind { kResponse, kDialog, kMessage, kPress } kind;
   std::string name;
   int line;
   std::vector<Entry> entries;
@@ -192,7 +193,7 @@ void CheckResponseSection(const RawSection& section) {
 // and one key=value per line.
 std::vector<RawSection> ReadSections(std::string_view contents) {
   std::vector<RawSection> sections;
-  int next_dialog = 1, next_message = 1;
+  int next_dialog = 1, next_message = 1, next_press = 1;
   int line_number = 0;
   std::size_t start = 0;
   while (start < contents.size()) {
@@ -228,10 +229,11 @@ std::vector<RawSection> ReadSections(std::string_view contents) {
       } else if (sections.empty()) {
         throw ResponseFileError(line_number, "the file must begin with [Response] and Version=1");
       } else if (!next_of(kDialogSection, next_dialog, RawSection::kDialog) &&
-                 !next_of(kMessageSection, next_message, RawSection::kMessage)) {
+                 !next_of(kMessageSection, next_message, RawSection::kMessage) &&
+                 !next_of(kPressSection, next_press, RawSection::kPress)) {
         throw ResponseFileError(line_number, "[" + name +
                                                  "] is not a section of a response file "
-                                                 "([Response], [DialogN], [MessageN])");
+                                                 "([Response], [DialogN], [MessageN], [PressN])");
       }
       sections.push_back(std::move(section));
       continue;
@@ -277,6 +279,9 @@ ResponseFile ParseResponseFile(std::string_view contents) {
       case RawSection::kMessage:
         file.messages.push_back(RuleOf(section));
         break;
+      case RawSection::kPress:
+        file.presses.push_back(DialogOf(section));
+        break;
     }
   }
   return file;
@@ -292,14 +297,19 @@ void CheckMessageNumbers(const ResponseFile& file, const MessageTable& table) {
 
 std::string WriteResponseFile(const ResponseFile& file) {
   std::string out = "[Response]\r\nVersion=1\r\n";
+  auto write_presses = [&out](const std::vector<DialogResponse>& presses, const char* kind) {
+    int n = 0;
+    for (const DialogResponse& dialog : presses) {
+      out += "\r\n[" + std::string(kind) + std::to_string(++n) +
+             "]\r\nForm=" + Quoted(dialog.form) + "\r\n";
+      for (const ControlSetting& setting : dialog.settings)
+        out += setting.control + "=" + Quoted(setting.value) + "\r\n";
+      out += "Press=" + Quoted(dialog.press) + "\r\n";
+    }
+  };
+  write_presses(file.dialogs, kDialogSection);
+  write_presses(file.presses, kPressSection);
   int n = 0;
-  for (const DialogResponse& dialog : file.dialogs) {
-    out += "\r\n[Dialog" + std::to_string(++n) + "]\r\nForm=" + Quoted(dialog.form) + "\r\n";
-    for (const ControlSetting& setting : dialog.settings)
-      out += setting.control + "=" + Quoted(setting.value) + "\r\n";
-    out += "Press=" + Quoted(dialog.press) + "\r\n";
-  }
-  n = 0;
   for (const MessageRule& rule : file.messages) {
     out += "\r\n[Message" + std::to_string(++n) + "]\r\n";
     out += rule.number ? "Number=" + std::to_string(*rule.number) : "Text=" + Quoted(rule.text);
@@ -369,6 +379,13 @@ bool RuleMatches(const MessageRule& rule, std::string_view box_text, const Messa
   return message != table.end() && ShowsMessage(box_text, message->second);
 }
 
+bool ShowsValue(std::string_view shown, std::string_view wanted) {
+  if (text::SameIgnoringCase(shown, wanted)) return true;
+  if (wanted.empty() || shown.size() <= wanted.size()) return false;
+  std::string_view end = shown.substr(shown.size() - wanted.size());
+  return shown[shown.size() - wanted.size() - 1] == '\\' && text::SameIgnoringCase(end, wanted);
+}
+
 std::optional<int> MessageOfBox(std::string_view box_text, const MessageTable& table) {
   std::optional<int> best;
   std::size_t best_length = kShortestNamingText - 1;
@@ -409,6 +426,10 @@ ResponseReplay::BoxOutcome ResponseReplay::AnswerBox(std::string_view text, unsi
 const DialogResponse* ResponseReplay::NextDialog() {
   std::size_t index = static_cast<std::size_t>(dialogs_asked_++);
   return index < file_.dialogs.size() ? &file_.dialogs[index] : nullptr;
+}
+
+const DialogResponse* ResponseReplay::NextPress() const {
+  return presses_done_ < file_.presses.size() ? &file_.presses[presses_done_] : nullptr;
 }
 
 ResponseRecording::ResponseRecording(MessageTable table) : table_(std::move(table)) {}

@@ -10,6 +10,10 @@
 //     [Message1]           rules for message boxes, by message number or by text
 //     Number=507
 //     Answers=Retry, Cancel
+//     [Press1]             buttons of modeless forms, pressed once the form shows the values
+//     Form=frmCopy
+//     lblDestFile=README.TXT
+//     Press=cmdExit
 //
 // This is the pure part: the model, the parser and the writer, the matching of a box's text
 // against the message table (handed in, so no resource is needed), and the bookkeeping of a
@@ -34,9 +38,11 @@ struct ControlSetting {
   int line = 0;
 };
 
-// One dialog: the values to put into its controls, in order, and the button to press.
+// One dialog: the values to put into its controls, in order, and the button to press. For a
+// press on a modeless form the settings are what its controls must show (ShowsValue) before
+// the button is pressed.
 struct DialogResponse {
-  std::string section;  // "Dialog2"
+  std::string section;  // "Dialog2", "Press1"
   int line = 0;         // of the section's header
   std::string form;
   std::vector<ControlSetting> settings;
@@ -55,6 +61,7 @@ struct MessageRule {
 struct ResponseFile {
   std::vector<DialogResponse> dialogs;
   std::vector<MessageRule> messages;
+  std::vector<DialogResponse> presses;
 };
 
 class ResponseFileError : public std::runtime_error {
@@ -89,6 +96,10 @@ std::string ButtonNames(unsigned flags);
 // any text). So composed boxes match each message they were made of.
 bool ShowsMessage(std::string_view box_text, std::string_view message);
 bool RuleMatches(const MessageRule& rule, std::string_view box_text, const MessageTable& table);
+// A control shows the wanted value of a press: the same text, or a path that ends with it after
+// a backslash ("README.TXT" and "Samples\BROCHURE.QLD" for "C:\Quillora\Samples\BROCHURE.QLD"),
+// letter case ignored.
+bool ShowsValue(std::string_view shown, std::string_view wanted);
 // The message that best names a box: of those it shows, the one with the most fixed text
 // (the first of equals), and at least 16 characters of it; none when it shows no such message.
 std::optional<int> MessageOfBox(std::string_view box_text, const MessageTable& table);
@@ -120,6 +131,11 @@ class ResponseReplay {
   // How many dialogs have been asked for so far.
   int dialogs_asked() const { return dialogs_asked_; }
 
+  // The press on a modeless form that comes next, or null when all are done; TakePress moves
+  // on to the one after it.
+  const DialogResponse* NextPress() const;
+  void TakePress() { ++presses_done_; }
+
   const MessageTable& table() const { return table_; }
 
  private:
@@ -127,6 +143,7 @@ class ResponseReplay {
   MessageTable table_;
   std::vector<std::size_t> given_;  // per rule, the answers given
   int dialogs_asked_ = 0;
+  std::size_t presses_done_ = 0;
 };
 
 // A recording in progress: what a person answered, as a file that replays it.

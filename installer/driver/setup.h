@@ -6,6 +6,7 @@
 #include "installer/diskspace/disk_space.h"
 #include "installer/driver/driver_state.h"
 #include "installer/driver/unattended_run.h"
+#include "installer/fileinstall/copy_dialog.h"
 #include "installer/fileinstall/file_install.h"
 #include "installer/groups/groups.h"
 #include "installer/installlog/removal_handoff.h"
@@ -35,6 +36,7 @@ struct Setup {
   registration::RegistrationState registration;
   platform::HelperLibrary helper;
   messages::StatusWindow status_window;  // frmMessage
+  fileinstall::CopyForm copy_dialog{session};  // frmCopy
   // Last, so that the stand-in is taken down before the state it answers for.
   driver::UnattendedRunState unattended;
 };

@@ -245,10 +245,7 @@ bool ReplayingStandIn::ActOn(forms::Form& form) {
       EndMalformed(setting.line, form.name() + " has no control named " + setting.control + ".");
     controls.push_back(*control);
   }
-  std::optional<std::string> button = ControlOf(form, dialog->press);
-  if (!button || form.ControlKind(*button) != kButtonKind)
-    EndMalformed(dialog->line, "[" + dialog->section + "] presses " + dialog->press + ", but " +
-                                   form.name() + " has no button of that name.");
+  std::string button = CheckedButton(form, *dialog);
 
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlSetting& setting = dialog->settings[i];
@@ -259,16 +256,54 @@ bool ReplayingStandIn::ActOn(forms::Form& form) {
                                      setting.value + "': " + refused.what());
     }
   }
-  // A failure of the button's own Click handler goes where the form was shown, as for a
-  // person; only a button that cannot be pressed at all is the file's fault.
-  const forms::Control& pressed = form.control(*button);
+  PressButton(form, *dialog, button, "dialog: " + form.name() + " -> " + button);
+  return true;
+}
+
+void ReplayingStandIn::BetweenEvents(forms::Form& form) {
+  const DialogResponse* press = replay_.NextPress();
+  if (!press || !text::SameIgnoringCase(press->form, form.name())) return;
+  // Every name is checked before anything is compared.
+  std::vector<std::string> values;
+  for (const ControlSetting& setting : press->settings) {
+    try {
+      values.push_back(form.ControlValue(setting.control));
+    } catch (const platform::SetupError&) {
+      EndMalformed(setting.line, form.name() + " has no control named " + setting.control +
+                                     " that shows a value.");
+    }
+  }
+  std::string button = CheckedButton(form, *press);
+  std::string shown;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!ShowsValue(values[i], press->settings[i].value)) return;
+    shown += ", " + press->settings[i].control + ": " + values[i];
+  }
+  replay_.TakePress();
+  PressButton(form, *press, button, "press: " + form.name() + " -> " + button + shown);
+}
+
+std::string ReplayingStandIn::CheckedButton(const forms::Form& form,
+                                            const DialogResponse& section) {
+  std::optional<std::string> button = ControlOf(form, section.press);
+  if (!button || form.ControlKind(*button) != kButtonKind)
+    EndMalformed(section.line, "[" + section.section + "] presses " + section.press + ", but " +
+                                   form.name() + " has no button of that name.");
+  return *button;
+}
+
+void ReplayingStandIn::PressButton(forms::Form& form, const DialogResponse& section,
+                                   const std::string& button, const std::string& transcript_line) {
+  // A failure of the button's own Click handler goes where the form was shown (for a modeless
+  // form, out of the DoEvents that let messages through), as for a person; only a button that
+  // cannot be pressed at all is the file's fault.
+  const forms::Control& pressed = form.control(button);
   if (!pressed.visible() || !pressed.enabled())
-    EndMalformed(dialog->line, "[" + dialog->section + "] presses " + *button + " of " +
+    EndMalformed(section.line, "[" + section.section + "] presses " + button + " of " +
                                    form.name() + ", but that button is " +
                                    (pressed.visible() ? "disabled." : "hidden."));
-  Transcribe("dialog: " + form.name() + " -> " + *button);
-  form.Press(*button);
-  return true;
+  Transcribe(transcript_line);
+  form.Press(button);
 }
 
 void ReplayingStandIn::EndMalformed(int line, const std::string& reason) {

@@ -28,7 +28,8 @@ struct UnattendedRunState {
   std::unique_ptr<forms::StandIn> stand_in;
 };
 
-// Answers every box and dialog from a response file. What the file does not answer, or
+// Answers every box and dialog from a response file, and presses the buttons of modeless forms
+// that it names once the form shows what the file says. What the file does not answer, or
 // answers with a button or control that is not there, ends the installation (exit code 5)
 // with a message that says so, also written to the install log.
 class ReplayingStandIn : public forms::StandIn {
@@ -43,9 +44,17 @@ class ReplayingStandIn : public forms::StandIn {
   void Answered(const forms::MessageBoxRequest& box, int answer) override;
   bool ActOn(forms::Form& form) override;
   void Pressed(forms::Form&, const std::string&) override {}
+  // Presses the button of the next [PressN] once its form shows the section's values.
+  void BetweenEvents(forms::Form& form) override;
 
  private:
   [[noreturn]] void EndMalformed(int line, const std::string& reason);
+  // The form's spelling of the section's button; a section that names none ends the run.
+  std::string CheckedButton(const forms::Form& form, const DialogResponse& section);
+  // Presses the button as a person would, once the transcript has its line; a hidden or
+  // disabled button ends the run.
+  void PressButton(forms::Form& form, const DialogResponse& section, const std::string& button,
+                   const std::string& transcript_line);
 
   // Failures to write are passed over: the installation matters more than its transcript.
   void Transcribe(const std::string& line) const;

@@ -1,5 +1,6 @@
 #include "installer/fileinstall/copy_decisions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -103,6 +104,16 @@ int ProgressPercentage(double fraction, bool exact) {
   if (!exact && percentage == 0) return 1;
   if (!exact && percentage == 100) return 99;
   return percentage;
+}
+
+std::string ProgressText(double fraction, bool exact) {
+  return std::to_string(ProgressPercentage(fraction, exact)) + "%";
+}
+
+double ProgressBarWidth(double picture_width, double fraction) {
+  // Written so that a fraction that is not a number draws no bar.
+  if (!(fraction > 0)) return 0;
+  return picture_width * std::min(fraction, 1.0);
 }
 
 }  // namespace fileinstall

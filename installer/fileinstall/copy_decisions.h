@@ -94,5 +94,10 @@ double CopiedFraction(std::int32_t copied, std::int32_t total);
 // The percentage the bar shows: 100 x fraction, rounded half up, within 0 and 100. Unless
 // exact, 0 shows as 1 and 100 as 99, so that the bar shows neither while files are copied.
 int ProgressPercentage(double fraction, bool exact);
+// The text in the middle of the bar: that percentage and "%".
+std::string ProgressText(double fraction, bool exact);
+// How far the dark-blue bar reaches from the left of a picture of this width: none at 0 or
+// below, the whole width at 1 or more.
+double ProgressBarWidth(double picture_width, double fraction);
 
 }  // namespace fileinstall

@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "installer/diskspace/disk_space.h"
 #include "installer/fileinstall/copy_decisions.h"
+#include "installer/fileinstall/copy_dialog.h"
 #include "installer/fileinstall/copy_engine.h"
 #include "installer/fileinstall/copy_steps.h"
 #include "installer/fileinstall/directories.h"
@@ -41,9 +41,6 @@ constexpr int kNoRemoteDetails = 470;
 constexpr int kWindowsNTOnly = 2208;
 constexpr int kYesNoWarning = MB_YESNO | MB_ICONEXCLAMATION;                     // 52
 constexpr int kYesNoWarningSecondDefault = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;  // 308
-
-constexpr COLORREF kBarColour = RGB(0, 0, 128);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 constexpr char kWindowsNTOnlyLibrary[] = "CTL3D32.DLL";
 constexpr char kAutomationManager[] = "AUTMGR32.EXE";
@@ -360,29 +357,6 @@ void WarnBeforeReplace(session::Session& session, FileInstallState& files,
     if (answer != IDNO) break;
   }
   files.replace_warning_given = true;
-}
-
-void ShowCopyDialog(session::Session&) {}
-void HideCopyDialog(session::Session&) {}
-
-void UpdateProgressBar(session::Session& session, double fraction, bool exact) {
-  if (!session.copy_form) return;
-  forms::Surface& bar = session.copy_form->control("picStatus").picture();
-  bar.SetForeColour(kBarColour);
-  bar.SetBackColour(kWhite);  // which clears the bar drawn before
-  std::string text = std::to_string(ProgressPercentage(fraction, exact)) + "%";
-  double width = std::round(bar.TextWidth(text));
-  double height = std::round(bar.TextHeight(text));
-  double x = std::round(bar.ScaleWidth() / 2 - width / 2);
-  double y = std::round(bar.ScaleHeight() / 2 - height / 2);
-  bar.SetDrawMode(forms::DrawMode::kCopyPen);
-  bar.FilledBox(x, y, x + width, y + height, kWhite);
-  bar.Print(x, y, text, kBarColour);
-  // Not-xor turns the white under the bar dark blue and the dark-blue digits on it white.
-  bar.SetDrawMode(forms::DrawMode::kNotXorPen);
-  if (fraction > 0)
-    bar.FilledBox(0, 0, bar.ScaleWidth() * std::min(fraction, 1.0), bar.ScaleHeight(), kBarColour);
-  bar.Refresh();
 }
 
 }  // namespace fileinstall

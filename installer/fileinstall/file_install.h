@@ -1,5 +1,5 @@
 #pragma once
-// Installing the files of the chosen sections, and the copy progress dialog.
+// Installing the files of the chosen sections (the copy progress dialog: copy_dialog.h).
 
 #include <cstdint>
 #include <string>
@@ -62,15 +62,5 @@ void InstallFileSection(session::Session& session, FileInstallState& files,
                         setupinfo::SetupInfoState& setup_info,
                         const diskspace::DiskSpaceState& disk, registry::RegistryState& registry,
                         registration::RegistrationState& registration, const std::string& section);
-
-// The copy progress dialog frmCopy (the session's copy_form). Until the dialog is built these two
-// do nothing; the engine names the file being installed in its lblDestFile and draws its picStatus
-// only while it exists.
-void ShowCopyDialog(session::Session& session);
-void HideCopyDialog(session::Session& session);
-// Draws the part of the copying done (0 to 1) on picStatus: a dark-blue bar from the left
-// and the percentage in the middle. Unless exact, the bar shows neither 0 % nor 100 %
-// (copy_decisions.h: ProgressPercentage).
-void UpdateProgressBar(session::Session& session, double fraction, bool exact);
 
 }  // namespace fileinstall

@@ -692,7 +692,31 @@ void Form::Press(const std::string& button) {
   control.Clicked(false);
 }
 
+namespace {
+
+BOOL CALLBACK CollectModelessForm(HWND window, LPARAM forms) {
+  if (IsFormWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window))
+    reinterpret_cast<std::vector<HWND>*>(forms)->push_back(window);
+  return TRUE;
+}
+
+// The stand-in is told of each modeless form that a person could use now; a modal form keeps
+// the others disabled while it is shown.
+void ShowModelessFormsToStandIn(StandIn& stand_in) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectModelessForm, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows) {
+    // What the stand-in did to an earlier form may have closed this one.
+    if (!IsWindow(window) || !IsWindowVisible(window)) continue;
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (form && form->loaded() && !form->modal()) stand_in.BetweenEvents(*form);
+  }
+}
+
+}  // namespace
+
 void DoEvents() {
+  if (StandIn* stand_in = State().stand_in) ShowModelessFormsToStandIn(*stand_in);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {  // for the outermost loop

@@ -452,7 +452,9 @@ class Form {
   HWND focus_when_deactivated_ = nullptr;  // a child of this form, never owned
 };
 
-// Handles every pending window message of this thread, then rethrows a pending failure.
+// Handles every pending window message of this thread, then rethrows a pending failure. With a
+// stand-in set, it first shows the stand-in every shown modeless form that takes input
+// (StandIn::BetweenEvents); a failure of what the stand-in did comes out of this call.
 void DoEvents();
 
 // A modal Windows message box; the answer is the pressed button's id. With a stand-in set it

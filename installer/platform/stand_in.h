@@ -1,8 +1,8 @@
 #pragma once
 // Someone other than a person at the screen: an unattended run that replays recorded answers,
 // or a recorder that watches what a person does. The forms toolkit asks the stand-in, when one
-// is set, at every message box and every modal form; nothing is bypassed, the same forms and
-// handlers run.
+// is set, at every message box and every modal form, and tells it of every moment at which a
+// modeless form could be used; nothing is bypassed, the same forms and handlers run.
 
 #include <optional>
 #include <string>
@@ -36,6 +36,11 @@ class StandIn {
   // A person pressed a button of a modal form (before the button's Click handler runs), so a
   // recorder can write down the form's values and the button.
   virtual void Pressed(Form& form, const std::string& button) = 0;
+
+  // Waiting messages are let through (DoEvents) while this modeless form is shown and takes
+  // input: a moment at which a person could press one of its buttons. A replaying stand-in may
+  // press one, through the form's own controls and handlers; by default nothing happens.
+  virtual void BetweenEvents(Form& form) { static_cast<void>(form); }
 };
 
 // The stand-in of this run, or null when a person is at the screen.

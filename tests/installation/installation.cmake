@@ -50,7 +50,8 @@ set_target_properties(instmain_killed_after PROPERTIES RUNTIME_OUTPUT_DIRECTORY
 set(removal_case ${CMAKE_CURRENT_SOURCE_DIR}/removal-case ${CMAKE_BINARY_DIR})
 set(removal_tests "")
 # Rollback after a failure (5), an abort (4) and a user's quit (3), each early, in the middle
-# and late in the copy phase; the installer starts the removal program itself.
+# and late in the copy phase; the installer starts the removal program itself. A quit from the
+# copy dialog's Cancel is declined once (the copying goes on) and then confirmed.
 #   name | exit code | how the run ends there
 set(rollback_cases
     "cancel_at_the_first_file|5|--older QUILLORA.EXE --cancel-at-replace"
@@ -61,7 +62,8 @@ set(rollback_cases
     "abort_late|4|--older README.TXT --missing BROCHURE.QLD"
     "quit_at_disk_2|3|--removable --missing QLDICT.2"
     "quit_at_disk_3|3|--removable --older README.TXT --missing QLDICT.3"
-    "quit_back_at_disk_1|3|--removable --older README.TXT --missing LETTER.QLT")
+    "quit_back_at_disk_1|3|--removable --older README.TXT --missing LETTER.QLT"
+    "quit_at_the_copy_dialog|3|--older README.TXT --exit-at README.TXT --exit-at LETTER.QLT")
 foreach(rollback_case ${rollback_cases})
   string(REPLACE "|" ";" fields "${rollback_case}")
   list(GET fields 0 name)

@@ -10,6 +10,7 @@
 #include "installer/installlog/removal_command.h"
 #include "installer/installlog/removal_handoff.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/forms_internal.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
@@ -128,6 +129,39 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   if (!ok || written != bytes.size()) throw std::runtime_error("cannot write " + path);
+}
+
+WindowPicture CaptureWindow(HWND window) {
+  RECT area;
+  GetClientRect(window, &area);
+  WindowPicture picture;
+  picture.width = area.right;
+  picture.height = area.bottom;
+  forms::internal::WindowDc screen(window);
+  forms::internal::UniqueDeviceContext copy(CreateCompatibleDC(screen.get()));
+  platform::UniqueGdiObject bitmap(
+      CreateCompatibleBitmap(screen.get(), picture.width, picture.height));
+  if (!copy || !bitmap) throw std::runtime_error("cannot copy what the window shows");
+  {
+    forms::internal::Selected into(copy.get(), bitmap.get());
+    BitBlt(copy.get(), 0, 0, picture.width, picture.height, screen.get(), 0, 0, SRCCOPY);
+  }
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = picture.width;
+  format.bmiHeader.biHeight = -picture.height;  // top row first
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> bits(static_cast<std::size_t>(picture.width) *
+                          static_cast<std::size_t>(picture.height));
+  if (GetDIBits(copy.get(), static_cast<HBITMAP>(bitmap.get()), 0,
+                static_cast<UINT>(picture.height), bits.data(), &format,
+                DIB_RGB_COLORS) != picture.height)
+    throw std::runtime_error("cannot read what the window shows");
+  for (DWORD bgr : bits)  // a DIB keeps blue in the lowest byte
+    picture.pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
+  return picture;
 }
 
 std::string ReadFileBytes(const std::string& path) {

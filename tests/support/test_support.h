@@ -79,6 +79,18 @@ struct FinishedProgram {
 FinishedProgram WaitForEnd(const platform::UniqueKernelHandle& process,
                            const std::string& output_path);
 
+// What a window's interior shows on the screen now, pixel by pixel.
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;  // row by row from the top
+  COLORREF at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+WindowPicture CaptureWindow(HWND window);
+
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);

@@ -1,8 +1,9 @@
 // The response file reader on any bytes, and a replay of what it reads. Besides the sanitizers'
 // own findings, a broken promise aborts: the reader refuses only with ResponseFileError, naming
-// a line of the input; what it reads has every dialog's form and button and every rule's one
-// match and its answers; written out again, it reads back as the same answers (unless a value
-// holds a line break, which the writer refuses); and a replay gives the dialogs in file order,
+// a line of the input; what it reads has every dialog's and press's form and button and every
+// rule's one match and its answers; written out again, it reads back as the same answers (unless
+// a value holds a line break, which the writer refuses); and a replay gives the dialogs and the
+// presses in file order,
 // answers a box only by a rule that matches it, with that rule's answers in turn, and leaves a
 // box unanswered only once the box's own rule has given all its answers.
 
@@ -37,15 +38,16 @@ const driver::MessageTable kTable = {
 constexpr unsigned kYesNoCancel = 3;
 
 void CheckRead(const ResponseFile& file) {
-  for (const DialogResponse& dialog : file.dialogs) {
-    Require(!dialog.form.empty() && !dialog.press.empty(), "a dialog names its form and button");
-    for (const driver::ControlSetting& setting : dialog.settings) {
-      Require(!setting.control.empty(), "a setting names its control");
-      Require(!text::SameIgnoringCase(setting.control, "Form") &&
-                  !text::SameIgnoringCase(setting.control, "Press"),
-              "the form and the button are no settings");
+  for (const auto* kind : {&file.dialogs, &file.presses})
+    for (const DialogResponse& dialog : *kind) {
+      Require(!dialog.form.empty() && !dialog.press.empty(), "a dialog names its form and button");
+      for (const driver::ControlSetting& setting : dialog.settings) {
+        Require(!setting.control.empty(), "a setting names its control");
+        Require(!text::SameIgnoringCase(setting.control, "Form") &&
+                    !text::SameIgnoringCase(setting.control, "Press"),
+                "the form and the button are no settings");
+      }
     }
-  }
   for (const MessageRule& rule : file.messages) {
     Require(!rule.number || (*rule.number >= 1 && *rule.number <= 65535),
             "a rule's number is a message number");
@@ -61,22 +63,21 @@ bool HoldsLineBreak(const std::string& value) {
 }
 
 bool HoldsLineBreak(const ResponseFile& file) {
-  for (const DialogResponse& dialog : file.dialogs) {
-    if (HoldsLineBreak(dialog.form) || HoldsLineBreak(dialog.press)) return true;
-    for (const driver::ControlSetting& setting : dialog.settings)
-      if (HoldsLineBreak(setting.value)) return true;
-  }
+  for (const auto* kind : {&file.dialogs, &file.presses})
+    for (const DialogResponse& dialog : *kind) {
+      if (HoldsLineBreak(dialog.form) || HoldsLineBreak(dialog.press)) return true;
+      for (const driver::ControlSetting& setting : dialog.settings)
+        if (HoldsLineBreak(setting.value)) return true;
+    }
   for (const MessageRule& rule : file.messages)
     if (HoldsLineBreak(rule.text)) return true;
   return false;
 }
 
-// The same answers: section names and line numbers may differ.
-bool SameAnswers(const ResponseFile& a, const ResponseFile& b) {
-  if (a.dialogs.size() != b.dialogs.size() || a.messages.size() != b.messages.size())
-    return false;
-  for (std::size_t i = 0; i < a.dialogs.size(); ++i) {
-    const DialogResponse &x = a.dialogs[i], &y = b.dialogs[i];
+bool SamePresses(const std::vector<DialogResponse>& a, const std::vector<DialogResponse>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const DialogResponse &x = a[i], &y = b[i];
     if (x.form != y.form || x.press != y.press || x.settings.size() != y.settings.size())
       return false;
     for (std::size_t s = 0; s < x.settings.size(); ++s) {
@@ -85,6 +86,14 @@ bool SameAnswers(const ResponseFile& a, const ResponseFile& b) {
         return false;
     }
   }
+  return true;
+}
+
+// The same answers: section names and line numbers may differ.
+bool SameAnswers(const ResponseFile& a, const ResponseFile& b) {
+  if (!SamePresses(a.dialogs, b.dialogs) || !SamePresses(a.presses, b.presses) ||
+      a.messages.size() != b.messages.size())
+    return false;
   for (std::size_t i = 0; i < a.messages.size(); ++i) {
     const MessageRule &x = a.messages[i], &y = b.messages[i];
     if (x.number != y.number || x.text != y.text || x.answers != y.answers) return false;
@@ -122,6 +131,12 @@ void CheckReplay(const ResponseFile& file) {
     Require(next && next->line == dialog.line, "the dialogs come in file order");
   }
   Require(replay.NextDialog() == nullptr, "each dialog once");
+  for (const DialogResponse& press : file.presses) {
+    Require(replay.NextPress() && replay.NextPress()->line == press.line,
+            "the presses come in file order");
+    replay.TakePress();
+  }
+  Require(replay.NextPress() == nullptr, "each press once");
   if (file.messages.empty()) return;
 
   std::size_t answers = 0;

@@ -284,6 +284,49 @@ TEST(ResponseFileTest, DialogsComeInTheOrderOfTheFile) {
   EXPECT_EQ(replay.dialogs_asked(), 3);
 }
 
+TEST(ResponseFileTest, PressesOfModelessFormsComeInTheOrderOfTheFile) {
+  ResponseFile file = ParseResponseFile(
+      "[Response]\nVersion=1\n"
+      "[Press1]\nForm=frmCopy\nlblDestFile=README.TXT\nPress=cmdExit\n"
+      "[Dialog1]\nForm=frmWelcome\nPress=cmdOK\n"
+      "[press2]\nForm=frmCopy\nlblDestFile=Samples\\BROCHURE.QLD\nPress=cmdExit\n");
+  ASSERT_EQ(file.presses.size(), 2u);
+  EXPECT_EQ(file.dialogs.size(), 1u);
+  EXPECT_EQ(file.presses[0].section, "Press1");
+  EXPECT_EQ(file.presses[0].line, 3);
+  ASSERT_EQ(file.presses[1].settings.size(), 1u);
+  EXPECT_EQ(file.presses[1].settings[0].control, "lblDestFile");
+  EXPECT_EQ(file.presses[1].settings[0].value, "Samples\\BROCHURE.QLD");
+  EXPECT_EQ(ParseResponseFile(WriteResponseFile(file)).presses[1].settings[0].value,
+            "Samples\\BROCHURE.QLD");
+
+  ResponseReplay replay(file, kTable);
+  EXPECT_EQ(replay.NextPress()->line, 3);
+  EXPECT_EQ(replay.NextPress()->line, 3) << "looking does not use a press up";
+  replay.TakePress();
+  EXPECT_EQ(replay.NextPress()->section, "press2");
+  replay.TakePress();
+  EXPECT_EQ(replay.NextPress(), nullptr);
+
+  for (const char* misplaced :
+       {"[Press2]\nForm=f\nPress=p\n", "[Press1]\nForm=f\n", "[Press1]\nPress=p\n"})
+    EXPECT_THROW(ParseResponseFile(std::string("[Response]\nVersion=1\n") + misplaced),
+                 ResponseFileError)
+        << misplaced;
+}
+
+TEST(ResponseFileTest, APressWaitsForTheValueOrAPathEndingInIt) {
+  const std::string shown = "C:\\Program Files\\Quillora\\Samples\\BROCHURE.QLD";
+  EXPECT_TRUE(ShowsValue(shown, shown));
+  EXPECT_TRUE(ShowsValue(shown, "brochure.qld"));
+  EXPECT_TRUE(ShowsValue(shown, "Samples\\BROCHURE.QLD"));
+  EXPECT_TRUE(ShowsValue("", ""));
+  EXPECT_FALSE(ShowsValue(shown, "CHURE.QLD")) << "only whole names of the path";
+  EXPECT_FALSE(ShowsValue(shown, "Samples"));
+  EXPECT_FALSE(ShowsValue(shown, ""));
+  EXPECT_FALSE(ShowsValue("BROCHURE.QLD", "Samples\\BROCHURE.QLD"));
+}
+
 TEST(ResponseFileTest, ARecordingReplaysTheSameAnswers) {
   struct Box {
     std::string text;

@@ -83,6 +83,15 @@ class UnattendedRunTest : public ::testing::Test {
                                                              ParseResponseFile(response), table_));
   }
 
+  // A replay that writes its transcript; the transcript's path.
+  std::string ReplayWithTranscript(const std::string& response) {
+    std::string transcript = machine_ / "TRANSCRIPT.TXT";
+    testing_support::WriteFileBytes(transcript, "");
+    setup_.unattended.Use(std::make_unique<ReplayingStandIn>(
+        setup_, response_path_, ParseResponseFile(response), table_, transcript));
+    return transcript;
+  }
+
   // Runs the step, which must end the program; the exit code.
   template <typename Step>
   UINT ExitCodeOf(Step&& step) {
@@ -204,13 +213,9 @@ TEST_F(UnattendedRunTest, FillsADialogThroughItsControlsAndPressesItsButton) {
 // The transcript an administrator reads afterwards: every dialog pressed and every box
 // answered, a box that answered itself too, each on one line.
 TEST_F(UnattendedRunTest, ATranscriptShowsEveryAnswerGiven) {
-  std::string transcript = machine_ / "TRANSCRIPT.TXT";
-  testing_support::WriteFileBytes(transcript, "");
-  setup_.unattended.Use(std::make_unique<ReplayingStandIn>(
-      setup_, response_path_,
-      ParseResponseFile("[Response]\nVersion=1\n[Dialog1]\nForm=frmTest\nPress=cmdOK\n"
-                        "[Message1]\nNumber=411\nAnswers=No\n"),
-      table_, transcript));
+  std::string transcript = ReplayWithTranscript(
+      "[Response]\nVersion=1\n[Dialog1]\nForm=frmTest\nPress=cmdOK\n"
+      "[Message1]\nNumber=411\nAnswers=No\n");
   TestDialog dialog;
   dialog.ShowModal();
   session::ShowMessageBox(session::LoadMessage(411), kYesNoQuestion, "Setup");
@@ -221,10 +226,11 @@ TEST_F(UnattendedRunTest, ATranscriptShowsEveryAnswerGiven) {
             "box: [Done] Two\\nlines. -> OK\r\n");
 }
 
-TEST_F(UnattendedRunTest, WhatADialogSectionCannotDoEndsTheRun) {
+TEST_F(UnattendedRunTest, WhatADialogOrPressSectionCannotDoEndsTheRun) {
   struct Case {
     std::string dialogs;
     std::string logged;
+    bool modeless = false;  // the form is shown modeless and messages are let through
   };
   const Case cases[] = {
       {"", "does not answer the 1st dialog shown, frmTest."},
@@ -241,6 +247,14 @@ TEST_F(UnattendedRunTest, WhatADialogSectionCannotDoEndsTheRun) {
        "name."},
       {"[Dialog1]\nForm=frmTest\nPress=cmdOff\n",
        "cannot be used: line 3: [Dialog1] presses cmdOff of frmTest, but that button is disabled."},
+      {"[Press1]\nForm=frmTest\ntxtNone=1\nPress=cmdOK\n",
+       "cannot be used: line 5: frmTest has no control named txtNone that shows a value.", true},
+      {"[Press1]\nForm=frmTest\nPress=txtName\n",
+       "cannot be used: line 3: [Press1] presses txtName, but frmTest has no button of that name.",
+       true},
+      {"[Press1]\nForm=frmTest\nPress=cmdOff\n",
+       "cannot be used: line 3: [Press1] presses cmdOff of frmTest, but that button is disabled.",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialogs);
@@ -250,12 +264,47 @@ TEST_F(UnattendedRunTest, WhatADialogSectionCannotDoEndsTheRun) {
     setup.unattended.Use(std::make_unique<ReplayingStandIn>(
         setup, response_path_, ParseResponseFile("[Response]\nVersion=1\n" + c.dialogs), table_));
     TestDialog dialog;
-    EXPECT_EQ(ExitCodeOf([&] { dialog.ShowModal(); }), 5u);
+    EXPECT_EQ(ExitCodeOf([&] {
+                if (!c.modeless) return dialog.ShowModal();
+                dialog.Show();
+                forms::DoEvents();
+              }),
+              5u);
     ASSERT_FALSE(LoggedErrors().empty());
     EXPECT_THAT(LoggedErrors().front(), HasSubstr(c.logged));
     // Names are checked before a value goes in.
     EXPECT_EQ(dialog.control("txtName").text(), "Tarn Ridge");
   }
+}
+
+// A modeless form, as the copy dialog is: its button is pressed at the first moment messages
+// are let through while it shows what the press section waits for, each press once, in turn.
+TEST_F(UnattendedRunTest, PressesAModelessFormsButtonOnceItShowsTheValue) {
+  std::string transcript = ReplayWithTranscript(
+      "[Response]\nVersion=1\n"
+      "[Press1]\nForm=frmTest\ntxtName=B.TXT\nPress=cmdOK\n"
+      "[Press2]\nForm=frmTest\ntxtName=C.TXT\nPress=cmdOK\n");
+  TestDialog dialog;
+  dialog.Show();
+  auto shows = [&](const std::string& file) {
+    dialog.seen.clear();
+    dialog.Show();
+    dialog.control("txtName").SetText(file);
+    forms::DoEvents();
+    return dialog.seen.empty() ? std::string("not pressed") : dialog.seen.back();
+  };
+  EXPECT_EQ(shows("C:\\Q\\A.TXT"), "not pressed");
+  EXPECT_EQ(shows("C:\\Q\\C.TXT"), "not pressed") << "the second press waits for the first";
+  EXPECT_EQ(shows("C:\\Q\\B.TXT"), "C:\\Q\\B.TXT");
+  EXPECT_EQ(shows("C:\\Q\\B.TXT"), "not pressed") << "a press is used once";
+  // While a modal dialog is up the modeless form cannot be used: it waits.
+  EnableWindow(dialog.window(), FALSE);
+  EXPECT_EQ(shows("C:\\Q\\C.TXT"), "not pressed");
+  EnableWindow(dialog.window(), TRUE);
+  EXPECT_EQ(shows("C:\\Q\\C.TXT"), "C:\\Q\\C.TXT");
+  EXPECT_EQ(testing_support::ReadFileBytes(transcript),
+            "press: frmTest -> cmdOK, txtName: C:\\Q\\B.TXT\r\n"
+            "press: frmTest -> cmdOK, txtName: C:\\Q\\C.TXT\r\n");
 }
 
 TEST_F(UnattendedRunTest, RecordsWhatAPersonAnsweredAndReplaysIt) {

@@ -155,5 +155,19 @@ TEST(ProgressTest, PercentagesRoundHalfUpAndAvoidTheEndsUnlessExact) {
   }
 }
 
+TEST(ProgressTest, TheTextAndTheBarFollowTheFraction) {
+  EXPECT_EQ(ProgressText(0, false), "1%");
+  EXPECT_EQ(ProgressText(0, true), "0%");
+  EXPECT_EQ(ProgressText(0.5, false), "50%");
+  EXPECT_EQ(ProgressText(0.996, false), "99%");
+  EXPECT_EQ(ProgressText(0.996, true), "100%");
+  EXPECT_DOUBLE_EQ(ProgressBarWidth(5592, 0), 0);
+  EXPECT_DOUBLE_EQ(ProgressBarWidth(5592, 0.5), 2796);
+  EXPECT_DOUBLE_EQ(ProgressBarWidth(5592, 1), 5592);
+  EXPECT_DOUBLE_EQ(ProgressBarWidth(5592, 1.3), 5592);
+  EXPECT_DOUBLE_EQ(ProgressBarWidth(5592, -0.2), 0);
+  EXPECT_DOUBLE_EQ(ProgressBarWidth(5592, std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
 }  // namespace
 }  // namespace fileinstall

@@ -53,10 +53,29 @@ if(WIN32)
   add_test(NAME remote_server_screenshot_asks_for_the_address_alone
            COMMAND ${shot} ${shots}/remote_server_address.png remote address --
                    Remote Configuration "Print Server" Address Continue Exit)
+
+  # The copy progress dialog as copying begins (the bar shows 1 %, not 0), half way (the digit on
+  # the bar white) and nearly done (99 %, not 100), centred, and the background behind every
+  # dialog. OCR does not read the bar's small digits or the focused button; the bar's pixels
+  # are checked on the window itself (copy_dialog_test).
+  add_test(NAME copy_dialog_screenshot_at_the_start
+           COMMAND ${shot} ${shots}/copy_dialog_start.png copy 0 shown --
+                   "Quillora Rirovoz Setup" "Destination File:" "Program Files")
+  add_test(NAME copy_dialog_screenshot_half_way
+           COMMAND ${shot} ${shots}/copy_dialog_half.png copy 0.5 shown -- "Destination File:")
+  add_test(NAME copy_dialog_screenshot_nearly_done
+           COMMAND ${shot} ${shots}/copy_dialog_nearly_done.png copy 0.996 shown --
+                   "Destination File:")
+  add_test(NAME background_screenshot_shows_the_setup_title
+           COMMAND ${shot} ${shots}/background.png background "Quillora Rirovoz" --
+                   Quillora Rirovoz Setup)
   set_tests_properties(path_screenshot_shows_its_texts_and_lists_centred
                        path_screenshot_for_the_source_files
                        remote_server_screenshot_asks_for_address_and_protocol
                        remote_server_screenshot_asks_for_the_address_alone
+                       copy_dialog_screenshot_at_the_start copy_dialog_screenshot_half_way
+                       copy_dialog_screenshot_nearly_done
+                       background_screenshot_shows_the_setup_title
                        options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred
