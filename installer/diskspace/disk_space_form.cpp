@@ -40,6 +40,9 @@ forms::FormDescription DiskSpaceDesign() {
   design.name = "frmDskSpace";
   design.width = 5355;
   design.height = 2550;
+  // The interior, so that the rectangles stand as far from the right edge as from the left;
+  // the height is set at load from the rows.
+  design.size_is_interior = true;
   design.border = forms::BorderStyle::kFixedDialog;
   design.show_in_taskbar = false;
   design.font = forms::Font{.name = "MS Sans Serif", .size = 8.25, .bold = true};
@@ -50,13 +53,15 @@ forms::FormDescription DiskSpaceDesign() {
        .auto_size = true},
       {.type = ControlType::kShape, .name = "shpHeading", .left = 192, .top = 744, .width = 4980,
        .height = 480},
-      {.type = ControlType::kLabel, .name = "lblDiskH", .left = 240, .top = 1005,
-       .auto_size = true},
+      // On the first line of the headings beside it, which fit on one line each here.
+      {.type = ControlType::kLabel, .name = "lblDiskH", .left = 240, .top = 804, .auto_size = true},
       {.type = ControlType::kLabel, .name = "lblReqH", .left = 804, .top = 804, .width = 1260,
        .height = 408, .alignment = Alignment::kRight, .word_wrap = true},
       {.type = ControlType::kLabel, .name = "lblAvailH", .left = 2352, .top = 804, .width = 1260,
        .height = 408, .alignment = Alignment::kRight, .word_wrap = true},
-      {.type = ControlType::kLabel, .name = "lblNeedH", .left = 3888, .top = 804, .width = 1260,
+      // The last column stands as far from the rectangle's right edge as the first from its
+      // left edge: its figures do not touch the line.
+      {.type = ControlType::kLabel, .name = "lblNeedH", .left = 3864, .top = 804, .width = 1260,
        .height = 408, .alignment = Alignment::kRight, .word_wrap = true},
       {.type = ControlType::kShape, .name = "shpSpace", .left = 192, .top = 1224, .width = 4980},
       {.type = ControlType::kLabel, .name = "lblDisk(0)", .left = 240, .top = 1308, .width = 504,
@@ -66,7 +71,7 @@ forms::FormDescription DiskSpaceDesign() {
       {.type = ControlType::kLabel, .name = "lblAvail(0)", .left = 2340, .top = 1308,
        .width = 1260, .height = 216, .visible = false, .alignment = Alignment::kRight,
        .border = true},
-      {.type = ControlType::kLabel, .name = "lblNeed(0)", .left = 3888, .top = 1308, .width = 1260,
+      {.type = ControlType::kLabel, .name = "lblNeed(0)", .left = 3864, .top = 1308, .width = 1260,
        .height = 216, .visible = false, .alignment = Alignment::kRight, .border = true},
       {.type = ControlType::kButton, .name = "cmdChgDrv", .left = 192, .top = 1968, .width = 1560,
        .height = 420, .is_default = true},

@@ -37,7 +37,13 @@ if(WIN32)
   add_test(NAME options_screenshot_shows_its_texts_and_components
            COMMAND ${shot} ${shots}/options.png options "Quillora Rirovoz" --
                    Install Personal Zazuz Document Browse Continue Exit)
-  set_tests_properties(options_screenshot_shows_its_texts_and_components
+  # Three drives short of space: three rows, and the window two row steps taller than one.
+  add_test(NAME disk_space_screenshot_shows_a_row_per_drive
+           COMMAND ${shot} ${shots}/disk_space.png diskspace 3 --
+                   "not enough free disk space" Drive Required Available Needed 5120 5118 977
+                   Change "Install Now")
+  set_tests_properties(disk_space_screenshot_shows_a_row_per_drive
+                       options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred
                        status_window_screenshot_of_a_text_of_three_lines
