@@ -128,7 +128,7 @@ class DiskSpaceForm : public forms::Form {
         element.top = layout.row_tops[entry - 1];
         element.caption = *texts[column];
         element.visible = true;
-        // The border only shows where the templates lie in the design.
+        // The templates' border marks them in the design; the rows show without it.
         element.border = false;
         AddControl(element);
       }
