@@ -25,7 +25,6 @@ constexpr int kCalculationFailed = 400;
 constexpr int kAllocationUnitUnknown = 419;
 constexpr int kTemporaryDriveNotReady = 447;
 constexpr int kFreeSpaceUnknown = 600;
-constexpr std::int16_t kInstallNow = 1;
 
 // Asking about a drive makes it current for a moment; the whole current directory comes back
 // afterwards, because relative destination directories are read against it.
@@ -119,13 +118,6 @@ std::string UpperCaseEnvironmentValue(const char* name) {
   platform::EndProgram(session::kExitFailure);
 }
 
-// Stands in for the disk-space dialog frmDskSpace until it is built: answers as a person who
-// presses Install Now would. The dialog will replace just this function.
-int ShowDiskSpaceDialog(session::Session& session) {
-  session.dialog_result = kInstallNow;
-  return session.dialog_result;
-}
-
 }  // namespace
 
 void ResetDiskSpaceTables(session::Session& session, DiskSpaceState& disk) {
@@ -178,7 +170,7 @@ void AddSectionSpaceNeeds(session::Session& session, DiskSpaceState& disk,
 
 bool ReviewDiskSpace(session::Session& session, DiskSpaceState& disk) {
   try {
-    return ReviewDriveTable(disk, [&session] { return ShowDiskSpaceDialog(session); });
+    return ReviewDriveTable(disk, [&] { return ShowDiskSpaceDialog(session, disk); });
   } catch (const platform::SetupError& failure) {
     EndWithCalculationFailure(session, failure.description());
   }

@@ -42,6 +42,10 @@ void AddSectionSpaceNeeds(session::Session& session, DiskSpaceState& disk,
                           const std::string& section);
 // False when the user chose Change Drive; settles the temporary directory.
 bool ReviewDiskSpace(session::Session& session, DiskSpaceState& disk);
+// The disk-space dialog frmDskSpace, shown modally over the drive table: the dialog result,
+// also left in session.dialog_result (1 Install Now, 2 Change Drive). Exit Setup ends the run
+// through QuitSetup, and the dialog stays when the user declines.
+int ShowDiskSpaceDialog(session::Session& session, const DiskSpaceState& disk);
 
 // The size rounded up to whole allocation units of the drive-table entry of the path's drive.
 std::int32_t RoundToAllocationUnit(const DiskSpaceState& disk, std::int32_t size,

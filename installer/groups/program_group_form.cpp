@@ -1,5 +1,6 @@
 // frmProgramGroup: the name of the program group that the product's icons go into.
 #include "installer/groups/groups.h"
+#include "installer/messages/dialog_helpers.h"
 #include "installer/platform/forms.h"
 
 namespace groups {
@@ -42,7 +43,7 @@ forms::FormDescription ProgramGroupDesign() {
 class ProgramGroupForm : public forms::Form {
  public:
   ProgramGroupForm(session::Session& session, std::string& program_group_name)
-      : forms::Form(ProgramGroupDesign()), session_(session), name_(program_group_name) {
+      : forms::Form(ProgramGroupDesign()), name_(program_group_name) {
     forms::Control& list = control("GroupList");
     list.on_dbl_click = [this, &list] {
       if (list.ListIndex() >= 0) control("TxtGroupName").SetText(list.Item(list.ListIndex()));
@@ -51,19 +52,10 @@ class ProgramGroupForm : public forms::Form {
       name_ = control("TxtGroupName").text();
       Unload();
     };
-    control("cmdExit").on_click = [this] { ExitByUser(); };
-    // Closing the window is the user's own exit too, asked like the Exit button.
-    on_query_unload = [this](int mode, bool& cancel) {
-      if (mode == forms::kUnloadByProgram) return;
-      cancel = true;
-      ExitByUser();
-    };
+    messages::LetTheUserExit(session, *this, "cmdExit");
   }
 
  private:
-  void ExitByUser() { session::QuitSetup(session_, this, session::kExitUserQuit); }
-
-  session::Session& session_;
   std::string& name_;
 };
 

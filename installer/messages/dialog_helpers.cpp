@@ -32,6 +32,19 @@ void CentreForm(session::Session& session, forms::Form& form) {
   session::SetBusyPointer(session, forms::kDefaultPointer);
 }
 
+void LetTheUserExit(session::Session& session, forms::Form& dialog,
+                    const std::string& exit_button) {
+  auto exit_by_user = [&session, &dialog] {
+    session::QuitSetup(session, &dialog, session::kExitUserQuit);
+  };
+  dialog.control(exit_button).on_click = exit_by_user;
+  dialog.on_query_unload = [exit_by_user](int mode, bool& cancel) {
+    if (mode == forms::kUnloadByProgram) return;
+    cancel = true;
+    exit_by_user();
+  };
+}
+
 void DrawEtchedLine(forms::Form& form, int x, int y, int length) {
   forms::Surface& surface = form.drawing();
   surface.Line(x, y, x + length, y, GetSysColor(COLOR_BTNSHADOW));

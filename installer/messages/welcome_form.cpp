@@ -47,12 +47,7 @@ WelcomeForm::WelcomeForm(session::Session& session)
     : forms::Form(WelcomeDesign()), session_(session) {
   on_load = [this] { LayOut(); };
   control("cmdOK").on_click = [this] { Unload(); };
-  control("cmdExit").on_click = [this] { ExitByUser(); };
-  on_query_unload = [this](int mode, bool& cancel) {
-    if (mode == forms::kUnloadByProgram) return;
-    cancel = true;
-    ExitByUser();
-  };
+  LetTheUserExit(session_, *this, "cmdExit");
 }
 
 void WelcomeForm::LayOut() {
@@ -83,8 +78,6 @@ void WelcomeForm::LayOut() {
                  static_cast<int>(frame.width()) + 100);
   CentreForm(session_, *this);
 }
-
-void WelcomeForm::ExitByUser() { session::QuitSetup(session_, this, session::kExitUserQuit); }
 
 void ShowWelcome(session::Session& session) {
   WelcomeForm welcome(session);

@@ -15,9 +15,6 @@ class WelcomeForm : public forms::Form {
   // Texts from the message table, the window widened for a long title, the rectangle, the
   // buttons and the separator centred in it, the window centred on the screen.
   void LayOut();
-  // Exit Setup and every close that the program did not ask for: the user's own exit, which
-  // asks first; when the user declines, the dialog stays.
-  void ExitByUser();
 
   session::Session& session_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "installer/platform/forms_internal.h"
@@ -241,16 +242,40 @@ Form::Form(FormDescription description)
       width_(DesignWindowSize(design_).cx),
       height_(DesignWindowSize(design_).cy),
       drawing_(design_.drawing, design_.fore_colour, BackColourOf(design_), design_.font) {
-  int id = kFirstControlId;
-  for (const ControlDescription& control : design_.controls) {
-    for (const auto& existing : controls_)
-      if (lstrcmpiA(existing->name().c_str(), control.name.c_str()) == 0)
-        FailArgument("form " + design_.name + " describes two controls named " + control.name);
-    if (!control.container.empty() && Find(control.container).type() != ControlType::kFrame)
-      FailArgument("the container " + control.container + " of " + control.name + " is not a frame");
-    controls_.push_back(std::make_unique<Control>(*this, control, id++));
-  }
+  for (const ControlDescription& control : design_.controls)
+    controls_.push_back(MakeControl(control));
   drawing_.SetDesignInterior(DesignInterior());
+}
+
+// Controls are only ever appended, and those added after Load go again at Unload, so the
+// count gives every control an id of its own.
+std::unique_ptr<Control> Form::MakeControl(ControlDescription description) {
+  for (const auto& existing : controls_)
+    if (lstrcmpiA(existing->name().c_str(), description.name.c_str()) == 0)
+      FailArgument("form " + design_.name + " has two controls named " + description.name);
+  if (!description.container.empty() && Find(description.container).type() != ControlType::kFrame)
+    FailArgument("the container " + description.container + " of " + description.name +
+                 " is not a frame");
+  int id = kFirstControlId + static_cast<int>(controls_.size());
+  return std::make_unique<Control>(*this, std::move(description), id);
+}
+
+Control& Form::AddControl(ControlDescription description) {
+  if (!loaded())
+    FailArgument("form " + design_.name + " is not loaded: no control " + description.name +
+                 " can be added to it");
+  controls_.push_back(MakeControl(std::move(description)));
+  Control& added = *controls_.back();
+  try {
+    added.Create(window());
+  } catch (...) {
+    controls_.pop_back();
+    throw;
+  }
+  // Last in the Tab order, as if it had been described last.
+  if (added.window())
+    SetWindowPos(added.window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return added;
 }
 
 Form::~Form() { Destroy(); }
@@ -382,6 +407,8 @@ void Form::Destroy() {
   platform::UniqueWindow dying = std::move(window_);  // loaded() is false from here on
   dying.reset();  // the controls' windows go with it
   for (auto& control : controls_) control->Destroy();
+  controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(design_.controls.size()),
+                  controls_.end());
   drawing_.Detach();
   caption_ = design_.caption;
   left_ = design_.left;

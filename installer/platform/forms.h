@@ -248,6 +248,8 @@ class Control {
 
   const std::string& name() const { return design_.name; }
   ControlType type() const { return design_.type; }
+  // As designed: what a copy of the control (Form::AddControl) starts from.
+  const ControlDescription& description() const { return design_; }
   HWND window() const { return window_.get(); }
   Form& form() const { return form_; }
 
@@ -397,6 +399,11 @@ class Form {
 
   Control& control(const std::string& name);
   const Control& control(const std::string& name) const;
+  // A control made on the loaded form, with its window at once: a further element of a
+  // control array, described like a designed control (usually a copy of its first element's
+  // description under a name of its own). It lasts until Unload, after which the form is
+  // again as described.
+  Control& AddControl(ControlDescription description);
   Surface& drawing() { return drawing_; }
   const Surface& drawing() const { return drawing_; }
 
@@ -430,6 +437,7 @@ class Form {
 
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  std::unique_ptr<Control> MakeControl(ControlDescription description);
   void Destroy();
   void EndModal();
   void CloseByUser();

@@ -231,6 +231,16 @@ void SetStartUpTexts(::Setup& setup, const std::string& application_title) {
 ProgramEndCatcher::ProgramEndCatcher()
     : replaced_([](UINT code) { throw ProgramEnded{code}; }) {}
 
+std::optional<UINT> ExitCodeOf(const std::function<void()>& call) {
+  ProgramEndCatcher end;
+  try {
+    call();
+  } catch (const ProgramEnded& ended) {
+    return ended.exit_code;
+  }
+  return std::nullopt;
+}
+
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::deque<int> answers, int default_answer)
     : answers_(std::move(answers)),
       default_answer_(default_answer),

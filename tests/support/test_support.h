@@ -117,6 +117,8 @@ class ProgramEndCatcher {
  private:
   platform::Replaced<&platform::WindowsServices::ExitProcess> replaced_;
 };
+// The exit code with which the call ended the program, or none when it returned.
+std::optional<UINT> ExitCodeOf(const std::function<void()>& call);
 
 // Stands in for the user at message boxes: records every box and gives the scripted answers
 // in turn (IDOK once the script is used up, or the given default).

@@ -13,6 +13,7 @@
 
 #include "installer/driver/setup.h"
 #include "installer/messages/dialogs.h"
+#include "installer/platform/forms.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/system_error_text.h"
 #include "installer/platform/win_handles.h"
@@ -23,7 +24,6 @@
 namespace diskspace {
 namespace {
 
-using testing_support::ProgramEnded;
 using testing_support::ScriptedMessageBoxes;
 
 constexpr UINT kBoxKind = 0xFFF;  // buttons, icon and default button of a box's flags
@@ -93,18 +93,6 @@ class DiskSpaceTest : public ::testing::Test {
   void WriteSetupList(const std::string& sections) {
     testing_support::WriteFileBytes(setup_.setup_info.setup_info_path,
                                     "[Setup]\r\nTitle=Quillora Rirovoz\r\n" + sections);
-  }
-
-  // The exit code with which the calculation ended the installation, if it did.
-  template <typename Call>
-  std::optional<UINT> EndCodeOf(Call&& call) {
-    testing_support::ProgramEndCatcher end;
-    try {
-      call();
-    } catch (const ProgramEnded& ended) {
-      return ended.exit_code;
-    }
-    return std::nullopt;
   }
 
   const std::string starting_directory_ = CurrentDirectory();
@@ -334,7 +322,15 @@ TEST_F(DiskSpaceTest, AFullDriveIsAcceptedAtTheDialogAndTheRoomiestDriveHoldsThe
   std::int32_t split = setup_.disk.largest_split_size;
   ASSERT_GE(split, 1000000);
 
+  // The person at the dialog sees the full drive first and installs all the same.
+  std::string first_drive;
+  testing_support::DialogActs person("frmDskSpace", {[&](forms::Form& form) {
+                                       first_drive = form.ControlValue("lblDisk(1)");
+                                       form.Press("cmdInstall");
+                                     }});
   EXPECT_TRUE(ReviewDiskSpace(setup_.session, setup_.disk));
+  EXPECT_EQ(person.shown(), 1u);
+  EXPECT_EQ(Upper(first_drive), "X:");
   EXPECT_TRUE(setup_.disk.disk_space_dialog_shown);
   EXPECT_EQ(setup_.session.dialog_result, 1);
   EXPECT_EQ(setup_.disk.temporary_directory, "E:\\");
@@ -374,7 +370,7 @@ TEST_F(DiskSpaceTest, ACalculationThatCannotGoOnEndsTheInstallation) {
     messages::ShowStatusMessage(setup_.session, setup_.status_window,
                                 "Setup is checking for necessary disk space...");
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(EndCodeOf([&] {
+    EXPECT_EQ(testing_support::ExitCodeOf([&] {
                 AddSectionSpaceNeeds(setup_.session, setup_.disk, setup_.setup_info,
                                      setup_.registry, "Files");
               }),

@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "installer/platform/forms.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/install_log_writer.h"
 #include "installer/platform/setup_error.h"
@@ -94,6 +98,81 @@ TEST_F(MainSequenceTest, WithoutADefaultDirectoryThePathDialogChoosesTheDestinat
   // product's settings make the document directory and its input directory after it.
   EXPECT_EQ(made, (std::vector<std::string>{"\"C:\\CHOSEN PLACE\"", "\"C:\\TRDOCS\"",
                                             "\"C:\\TRDOCS\\ORIGINAL\""}));
+}
+
+// The person of the fixture, who also notes what the options and disk-space dialogs showed
+// each time they came up.
+class WatchingPerson : public testing_support::ScriptedForms {
+ public:
+  using ScriptedForms::ScriptedForms;
+  bool ActOn(forms::Form& form) override {
+    if (form.name() == "frmOptions") {
+      std::vector<std::string> values;
+      for (const char* control : {"CheckFull", "CheckPersonal", "CheckRivuVur", "TxtInstallDir"})
+        values.push_back(form.ControlValue(control));
+      options_seen.push_back(values);
+    } else if (form.name() == "frmDskSpace") {
+      std::vector<std::string> drives;
+      try {
+        for (int row = 1;; ++row)
+          drives.push_back(form.ControlValue("lblDisk(" + std::to_string(row) + ")"));
+      } catch (const platform::SetupError&) {
+        // past the last row
+      }
+      drives_seen.push_back(drives);
+    }
+    return ScriptedForms::ActOn(form);
+  }
+
+  std::vector<std::vector<std::string>> options_seen;  // the components and the destination
+  std::vector<std::vector<std::string>> drives_seen;   // the rows' drives
+};
+
+// A destination on a drive too small for the product: Change Drive goes back to the options,
+// which come again with every component checked and the destination the user had typed; at the
+// dialog's second showing Exit is declined and Install Now goes on to the copy, which meets the
+// full disk and is answered.
+TEST_F(MainSequenceTest, ChangeDriveGoesBackToTheOptionsAndInstallNowGoesOnToTheFullDisk) {
+  if (!testing_support::FullDiskSkipReason().empty())
+    GTEST_SKIP() << testing_support::FullDiskSkipReason();
+  std::optional<std::string> root = testing_support::ExtraDriveRoot('x');
+  ASSERT_TRUE(root);
+  const std::string destination = *root + "QUILLORA\\";
+  constexpr int kProductSize = 1024 * 1024;  // twice the full drive
+  WriteSetupList(std::string(kGoodSetupList) +
+                 "[Files]\r\nFile1=1,,BIG.DAT,BIG.DAT,$(AppPath),,,1/1/97," +
+                 std::to_string(kProductSize) + "\r\n");
+  testing_support::WriteFileBytes(machine_ / "BIG.DAT", std::string(kProductSize, 'b'));
+  WatchingPerson person({
+      {"frmWelcome", "cmdOK"},
+      {"frmOptions", "CmdContinue", {{"CheckFull", "0"}, {"TxtInstallDir", destination}}},
+      {"frmProgramGroup", "cmdContinue"},
+      {"frmDskSpace", "cmdChgDrv"},
+      {"frmOptions", "CmdContinue"},
+      {"frmProgramGroup", "cmdContinue"},
+      {"frmDskSpace", "cmdExit"},
+      {"frmDskSpace", "cmdInstall"},
+  });
+  // Yes to making the destination typed; No to leaving; Ignore to the copy error and Yes to
+  // leaving the file out.
+  testing_support::ScriptedMessageBoxes boxes({IDYES, IDNO, IDIGNORE, IDYES});
+
+  EXPECT_EQ(Run(), 6u);
+
+  ASSERT_EQ(person.options_seen.size(), 2u);
+  EXPECT_EQ(person.options_seen[1], (std::vector<std::string>{"1", "1", "1", "X:\\QUILLORA"}));
+  ASSERT_EQ(person.drives_seen.size(), 3u);
+  for (const std::vector<std::string>& drives : person.drives_seen)
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "X:"), drives.end());
+  ASSERT_EQ(boxes.shown().size(), 5u);
+  EXPECT_THAT(boxes.shown()[0].text, HasSubstr(destination));
+  EXPECT_EQ(boxes.shown()[1].text, "Are you sure you want to Exit?");
+  EXPECT_EQ(boxes.shown()[2].text, destination + "BIG.DAT\n\nOut of space on destination drive X:");
+  EXPECT_THAT(boxes.shown()[3].text, HasSubstr("If you ignore a copy error"));
+  EXPECT_EQ(boxes.shown()[4].text, "Quillora Rirovoz Setup was completed successfully.");
+  EXPECT_FALSE(testing_support::FileExists(destination + "BIG.DAT"));
+  EXPECT_TRUE(testing_support::FileExists(destination + "UNINST.LOG"));
+  EXPECT_TRUE(started_.empty());
 }
 
 TEST_F(MainSequenceTest, MissingTitleShowsMessage506AndFails) {

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "installer/diskspace/disk_space.h"
+#include "installer/diskspace/drive_table.h"
 #include "installer/driver/setup.h"
 #include "installer/platform/forms.h"
 #include "installer/platform/install_log_format.h"
@@ -208,6 +210,23 @@ TEST_F(UnattendedRunTest, FillsADialogThroughItsControlsAndPressesItsButton) {
   // The list's click handler ran (it would have filled the name), then the typed name came.
   EXPECT_THAT(dialog.seen, ElementsAre("Accessories", "1", "My Group"));
   EXPECT_FALSE(dialog.visible());
+}
+
+// The installer's own dialogs are answered by their form names, each showing by the next
+// section: here the disk-space dialog, whose Exit Setup is declined before Change Drive, and
+// which comes again and is answered with Install Now.
+TEST_F(UnattendedRunTest, AnswersTheDiskSpaceDialogByItsFormName) {
+  Replay(
+      "[Response]\nVersion=1\n"
+      "[Dialog1]\nForm=frmDskSpace\nPress=cmdExit\n"
+      "[Message1]\nNumber=411\nAnswers=No\n"
+      "[Dialog2]\nForm=frmDskSpace\nPress=cmdChgDrv\n"
+      "[Dialog3]\nForm=frmDskSpace\nPress=cmdInstall\n");
+  diskspace::DiskSpaceState disk;
+  diskspace::AddDriveEntry(disk, 'D', 0, 4096);
+  disk.drives[0].space_needed = 4096;
+  EXPECT_EQ(diskspace::ShowDiskSpaceDialog(setup_.session, disk), 2);
+  EXPECT_EQ(diskspace::ShowDiskSpaceDialog(setup_.session, disk), 1);
 }
 
 // The transcript an administrator reads afterwards: every dialog pressed and every box

@@ -69,6 +69,11 @@ if(WIN32)
   add_test(NAME background_screenshot_shows_the_setup_title
            COMMAND ${shot} ${shots}/background.png background "Quillora Rirovoz" --
                    Quillora Rirovoz Setup)
+  # Three drives short of space: three rows, and the window two row steps taller than one.
+  add_test(NAME disk_space_screenshot_shows_a_row_per_drive
+           COMMAND ${shot} ${shots}/disk_space.png diskspace 3 --
+                   "not enough free disk space" Drive Required Available Needed 5120 5118 977
+                   Change "Install Now")
   set_tests_properties(path_screenshot_shows_its_texts_and_lists_centred
                        path_screenshot_for_the_source_files
                        remote_server_screenshot_asks_for_address_and_protocol
@@ -76,6 +81,7 @@ if(WIN32)
                        copy_dialog_screenshot_at_the_start copy_dialog_screenshot_half_way
                        copy_dialog_screenshot_nearly_done
                        background_screenshot_shows_the_setup_title
+                       disk_space_screenshot_shows_a_row_per_drive
                        options_screenshot_shows_its_texts_and_components
                        program_group_screenshot_shows_its_texts_and_the_groups
                        status_window_screenshot_shows_its_text_centred

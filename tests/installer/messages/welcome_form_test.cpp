@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,17 +109,11 @@ TEST_F(WelcomeFormTest, EnterGoesOnAndEveryOtherWayOutAsksFirst) {
     SCOPED_TRACE(c.name);
     ::Setup setup;
     testing_support::SetStartUpTexts(setup, "Quillora Rirovoz");
-    testing_support::ProgramEndCatcher end;
     testing_support::ScriptedMessageBoxes boxes(c.answers);
     Person person(c.acts);
-    bool ended = false;
-    try {
-      ShowWelcome(setup.session);
-    } catch (const testing_support::ProgramEnded& ending) {
-      ended = true;
-      EXPECT_EQ(ending.exit_code, 3u);
-    }
-    EXPECT_EQ(ended, c.ends_with_user_quit);
+    std::optional<UINT> exit_code =
+        testing_support::ExitCodeOf([&] { ShowWelcome(setup.session); });
+    EXPECT_EQ(exit_code, c.ends_with_user_quit ? std::optional<UINT>(3) : std::nullopt);
     int questions = 0;
     for (const testing_support::ShownMessageBox& box : boxes.shown())
       questions += box.text == session::LoadMessage(411);

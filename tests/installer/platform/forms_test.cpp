@@ -227,6 +227,41 @@ TEST_F(FormsTest, UnloadingPutsTheControlsBackToTheirDesign) {
   EXPECT_DOUBLE_EQ(form_.control("cmdOK").left(), 3450);
 }
 
+// A control array grows on the loaded form: each element a copy of the first under its own
+// name, with its window at once, and gone at Unload.
+TEST_F(FormsTest, ControlsAddedToTheLoadedFormLastUntilUnload) {
+  EXPECT_THAT(FailureOf([&] { form_.AddControl({.name = "lblEarly"}); }), HasSubstr("not loaded"));
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    form_.Show();
+    ControlDescription element = form_.control("lblPath").description();
+    element.name = "lblPath(1)";
+    element.top = 3450;
+    element.caption = "Copy";
+    element.alignment = Alignment::kRight;
+    Control& added = form_.AddControl(element);
+    EXPECT_EQ(&form_.control("LBLPATH(1)"), &added);
+    ASSERT_NE(added.window(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(added.window()));
+    EXPECT_EQ(GetWindowLongA(added.window(), GWL_STYLE) & SS_TYPEMASK, static_cast<LONG>(SS_RIGHT));
+    RECT place = PlaceInForm(added.window());
+    EXPECT_EQ(place.left, Pixels(150));
+    EXPECT_EQ(place.top, Pixels(3450));
+    EXPECT_EQ(place.bottom - place.top, Pixels(255));
+    EXPECT_EQ(added.text(), "Copy");
+    EXPECT_EQ(form_.control("lblPath").text(), "&Path:");
+    EXPECT_THAT(FailureOf([&] { form_.AddControl(element); }),
+                HasSubstr("two controls named lblPath(1)"));
+    // The window's messages still reach the designed controls by their ids.
+    int clicks = 0;
+    form_.control("cmdOK").on_click = [&] { ++clicks; };
+    SendMessageA(Window("cmdOK"), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    form_.Unload();
+    EXPECT_THAT(FailureOf([&] { form_.control("lblPath(1)"); }), HasSubstr("no control named"));
+  }
+}
+
 TEST_F(FormsTest, SetFocusPutsTheFocusOnTheControlAlsoWhenAskedBeforeTheFormIsShown) {
   form_.Load();
   form_.control("cboProtocol").SetFocus();
