@@ -27,4 +27,17 @@ LONG WINAPI OSVersion();
 // built-in Administrators group, whatever the group's attributes; 0 otherwise or on failure.
 LONG WINAPI RunningAsAdministrator();
 
+// 1 when file 1's product version is lower than file 2's; 0 when it is equal or higher, and
+// when either file has no version information that can be read.
+LONG WINAPI IsFile1Older(LPCSTR file1_path, LPCSTR file2_path);
+
+// Replaces the path in buffer by its file name's extension without the dot (empty when there is
+// none); the length of the extension. Double-byte characters of the system code page are
+// stepped over whole.
+LONG WINAPI GetFileExtension(LPSTR path);
+
+// Takes the printer driver's entries (a line holding "trmaker" and the 11 after it) out of the
+// text log at log_path, replacing the log only once its new text is whole on the disk beside it.
+// Reports nothing; a log that cannot be read or rewritten is left as it was.
+void WINAPI ModifyLogFile(LPCSTR log_path);
 }

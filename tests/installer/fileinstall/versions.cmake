@@ -40,6 +40,12 @@ if(WIN32)
   add_version_fixture(version_high_parts LIBRARY
                       FILE_VERSION "1,40000,32768,65535" PRODUCT_VERSION "1,40000,32768,65535")
   add_version_fixture(version_none LIBRARY)
+  # For the helper library's IsFile1Older, beside the ones above.
+  add_version_fixture(version_1_2_3_5 LIBRARY FILE_VERSION "1,2,3,5" PRODUCT_VERSION "1,2,3,5")
+  add_version_fixture(version_1_1_9_9 LIBRARY FILE_VERSION "1,1,9,9" PRODUCT_VERSION "1,1,9,9")
+  add_version_fixture(version_10_0_0_0 LIBRARY FILE_VERSION "10,0,0,0" PRODUCT_VERSION "10,0,0,0")
+  add_version_fixture(version_product_1_2_3_4 LIBRARY
+                      FILE_VERSION "7,0,0,0" PRODUCT_VERSION "1,2,3,4")
 
   add_installer_test(file_version_test SOURCES file_version_test.cpp
                      LIBS installer test_support
