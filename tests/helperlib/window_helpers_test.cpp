@@ -117,6 +117,16 @@ TEST_F(WindowHelpersTest, RunApplicationEndsAProgramThatNeverBecomesReadyAndAnsw
   }
 }
 
+TEST_F(WindowHelpersTest, RunApplicationOfAConsoleProgramAnswers0AtOnceWhileTheProgramRuns) {
+  const std::string ran_path = BuildOutputPath("console_program_ran.txt");
+  ::DeleteFileA(ran_path.c_str());
+  const DWORD before = ::GetTickCount();
+  EXPECT_EQ(run_application_(("cmd.exe /c echo ran> \"" + ran_path + "\"").c_str()), 0);
+  EXPECT_LT(::GetTickCount() - before, 5000u) << "a console program cannot become ready";
+  for (int tries = 0; tries < 100 && !FileExists(ran_path); ++tries) ::Sleep(100);
+  EXPECT_TRUE(FileExists(ran_path)) << "the console program should run on";
+}
+
 TEST_F(WindowHelpersTest, RunApplicationOfAProgramThatDoesNotExistAnswers0) {
   EXPECT_EQ(run_application_((OwnerPath() + ".missing.exe --class X").c_str()), 0);
 }
