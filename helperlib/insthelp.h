@@ -40,4 +40,22 @@ LONG WINAPI GetFileExtension(LPSTR path);
 // text log at log_path, replacing the log only once its new text is whole on the disk beside it.
 // Reports nothing; a log that cannot be read or rewritten is left as it was.
 void WINAPI ModifyLogFile(LPCSTR log_path);
+
+// Starts command_line (program and arguments in one text) minimised and waits until it is ready
+// for input, at most 10 seconds: its process identifier, or 0 when it could not start or did not
+// become ready. A program still not ready after the wait is ended, so that 0 leaves nothing of
+// it running; one that cannot become ready (a console program) fails at once and runs on.
+LONG WINAPI RunApplication(LPCSTR command_line);
+
+// The first visible top-level window of process process_id whose title is exactly title (same
+// letter case, at most 99 characters); 0 when there is none.
+LONG WINAPI SearchWindow(LPCSTR title, LONG process_id);
+
+// Posts the quit message to the top-level window of the class "TrServerClass": 1 once posted,
+// without waiting for its program to end; 0 when there is no such window.
+LONG WINAPI RemoveRTServerFromMemory();
+
+// Destroys the first visible top-level window titled "Tarn Ridge Maker Setup": 1 when it was
+// destroyed, 0 when there is none or it belongs to another thread.
+LONG WINAPI DestroyTarnRidgeMakerSetup();
 }
