@@ -10,19 +10,9 @@
 #include "installer/session/install_log.h"
 #include "installer/setupinfo/destination_macros.h"
 #include "installer/setupinfo/ini_file.h"
+#include "installer/text/path_files.h"
 
 namespace product {
-
-void LoadDocumentDirectory(session::Session& session, const setupinfo::SetupInfoState& setup_info,
-                           registry::RegistryState& registry, std::string& document_directory) {
-  std::string fallback =
-      setupinfo::ResolveDestinationMacro(session, setup_info, registry, "$(ProgramFiles)") +
-      "TRDOCS";
-  char read[255] = {};
-  platform::Services().GetPrivateProfileStringA("Settings", "OutputDir", fallback.c_str(), read,
-                                                sizeof read, "TRMAKER.INI");
-  document_directory = read;
-}
 namespace {
 
 constexpr std::int32_t kWindowsNt351 = 1;
@@ -32,22 +22,42 @@ constexpr char kSettingsSection[] = "Settings";
 constexpr char kRivuVurSection[] = "Rivu Vur";
 
 // A plain copy that replaces what is there, on record first as an action of the key (the copy
-// of a file already there is taken for its image); a failure aborts the action and throws.
+// of a file already there is taken for its image). A failure throws. A copy that failed on its
+// way may have left part of a file, over the one that was there: its action then stays on
+// record, committed, so that the removal program puts back what the image says. Only a failed
+// copy that left no file where there was none changed nothing, and its action is aborted.
 void CopyOnRecord(session::Session& session, const char* action_key, const std::string& source,
                   const std::string& destination) {
+  const bool was_there = text::IsExistingFile(destination);
   session::NewLogAction(session, action_key, session::ActionData(destination));
   session::TakeMissingBackups(session);
-  if (!CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
-    DWORD error = GetLastError();
-    session::AbortLogAction(session);
-    throw platform::WindowsFailure(
-        platform::kErrorFileNotFound,
-        "The file '" + source + "' cannot be copied to '" + destination + "'", error);
+  if (CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
+    session::CommitLogAction(session);
+    return;
   }
-  session::CommitLogAction(session);
+  DWORD error = GetLastError();
+  const std::string failure = "The file '" + source + "' cannot be copied to '" + destination + "'";
+  if (was_there || text::IsExistingFile(destination)) {
+    session::WriteLogError(session, failure);
+    session::CommitLogAction(session);
+  } else {
+    session::AbortLogAction(session);
+  }
+  throw platform::WindowsFailure(platform::kErrorFileNotFound, failure, error);
 }
 
 }  // namespace
+
+void LoadDocumentDirectory(session::Session& session, const setupinfo::SetupInfoState& setup_info,
+                           registry::RegistryState& registry, std::string& document_directory) {
+  std::string fallback =
+      setupinfo::ResolveDestinationMacro(session, setup_info, registry, "$(ProgramFiles)") +
+      "TRDOCS";
+  char read[255] = {};
+  platform::Services().GetPrivateProfileStringA(kSettingsSection, "OutputDir", fallback.c_str(),
+                                                read, sizeof read, kSettingsFile);
+  document_directory = read;
+}
 
 void InstallAutomakerSettings(session::Session& session, std::int32_t windows_version,
                               const SettingsPlaces& places) {

@@ -3,11 +3,13 @@
 // change on record in the install log before it is made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/driver/setup.h"
+#include "installer/platform/before_image.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/profile_entry.h"
 #include "installer/platform/setup_error.h"
@@ -119,6 +121,28 @@ TEST_F(ProductSettingsTest, AMissingSourceFileThrowsForTheFailureHandler) {
       EXPECT_EQ(action.state, platform::LogActionState::kAborted) << action.data;
     }
   }
+}
+
+// A copy that fails over a file that was there may have written part of it: its action stays
+// committed, with the copy of the file that was there, for the removal program to put back.
+TEST_F(ProductSettingsTest, AFailedCopyOverAFileThatWasThereStaysOnRecord) {
+  WriteFileBytes(places_.destination_directory + "readme.exe", "the reader's own");
+  DeleteFileA((places_.source_directory + "readme.exe").c_str());
+  EXPECT_THROW(Save(), platform::SetupError);
+  EXPECT_FALSE(session::IsWithinLogAction());
+  platform::InstallLogContents log = platform::ParseInstallLog(ReadFileBytes(log_));
+  const std::string readme = places_.destination_directory + "readme.exe";
+  auto copy =
+      std::find_if(log.actions.begin(), log.actions.end(), [&](const platform::LogAction& action) {
+        return action.key == "PrivateFile" && action.data == "\"" + readme + "\"";
+      });
+  ASSERT_NE(copy, log.actions.end());
+  EXPECT_EQ(copy->state, platform::LogActionState::kCommitted);
+  ASSERT_FALSE(copy->before.empty());
+  std::optional<platform::BeforeImage> image = platform::DecodeBeforeImage(copy->before.back());
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->existed);
+  EXPECT_FALSE(image->backup.empty());
 }
 
 // Without directories of its own in TRAUTOMK.INI, the automaker takes the document directory:
