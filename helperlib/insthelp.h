@@ -58,4 +58,22 @@ LONG WINAPI RemoveRTServerFromMemory();
 // Destroys the first visible top-level window titled "Tarn Ridge Maker Setup": 1 when it was
 // destroyed, 0 when there is none or it belongs to another thread.
 LONG WINAPI DestroyTarnRidgeMakerSetup();
+
+// The printer-driver queries. Each output buffer holds 256 bytes: a name that does not fit in
+// 255 characters and a zero is not copied, and the answer is then 0.
+// 1 and the name of the first installed driver whose driver file's base name (no directory,
+// no extension) is module, letter case ignored, in buffer; 0 and buffer untouched otherwise.
+LONG WINAPI DriverNameFromDriverModule(LPCSTR module, LPSTR buffer);
+
+// 1 and the name of the first local printer on that driver in buffer; 0 and buffer untouched
+// otherwise.
+LONG WINAPI PrinterNameFromDriverModule(LPCSTR module, LPSTR buffer);
+
+// 1 when a local printer uses the driver whose file is "trmaker", else 0.
+LONG WINAPI IsTRPrinterInstalled();
+
+// 1 when that printer could be opened and answered the size of its settings record; when
+// show is nonzero its driver's settings dialog was shown too, unless a call before this one
+// still has it open. 0 otherwise.
+LONG WINAPI MakerSettings(LONG show);
 }

@@ -3,8 +3,10 @@
 // raw handle outlives the scope that opened it.
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <ole2.h>
+#include <winspool.h>
 
 #include <utility>
 
@@ -91,6 +93,12 @@ struct GlobalMemoryTraits {
   static void Close(HGLOBAL g) { ::GlobalFree(g); }
 };
 
+struct PrinterTraits {  // a printer opened by OpenPrinterA
+  static HANDLE Invalid() { return nullptr; }
+  static bool IsValid(HANDLE h) { return h != nullptr; }
+  static void Close(HANDLE h) { ::ClosePrinter(h); }
+};
+
 struct SidTraits {  // a SID made by AllocateAndInitializeSid
   static PSID Invalid() { return nullptr; }
   static bool IsValid(PSID sid) { return sid != nullptr; }
@@ -106,6 +114,7 @@ using UniqueWindow = UniqueOwner<HWND, WindowTraits>;
 using UniqueGdiObject = UniqueOwner<HGDIOBJ, GdiObjectTraits>;
 using UniqueGlobal = UniqueOwner<HGLOBAL, GlobalMemoryTraits>;
 using UniqueSid = UniqueOwner<PSID, SidTraits>;
+using UniquePrinter = UniqueOwner<HANDLE, PrinterTraits>;
 
 // A COM interface pointer, released when it goes out of scope.
 template <typename Interface>
