@@ -28,6 +28,8 @@ class InsthelpLibrary {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
   }
 
+  HMODULE module() const { return module_.get(); }
+
  private:
   std::string path_;
   platform::UniqueLibrary module_;

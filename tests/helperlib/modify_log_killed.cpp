@@ -15,6 +15,7 @@
 #include <string>
 
 #include "installer/platform/win_handles.h"
+#include "tests/support/import_redirect.h"
 
 namespace {
 
@@ -61,40 +62,10 @@ void KeepOriginal(Result(WINAPI*)(Arguments...), FARPROC original) {
       reinterpret_cast<Result(WINAPI*)(Arguments...)>(reinterpret_cast<void (*)()>(original));
 }
 
-// Points the module's import of function from KERNEL32 at replacement; the address it held,
-// or null when the module does not import it.
-FARPROC RedirectImport(HMODULE module, const char* function, FARPROC replacement) {
-  auto* base = reinterpret_cast<BYTE*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports =
-      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-       library->Name; ++library) {
-    if (::lstrcmpiA(reinterpret_cast<const char*>(base + library->Name), "KERNEL32.dll") != 0)
-      continue;
-    auto* name = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
-    auto* address = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
-    for (; name->u1.AddressOfData; ++name, ++address) {
-      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
-      const auto* by_name =
-          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData);
-      if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) != 0) continue;
-      DWORD protection = 0;
-      ::VirtualProtect(&address->u1.Function, sizeof address->u1.Function, PAGE_READWRITE,
-                       &protection);
-      const auto original = reinterpret_cast<FARPROC>(address->u1.Function);
-      address->u1.Function = reinterpret_cast<DWORD_PTR>(replacement);
-      ::VirtualProtect(&address->u1.Function, sizeof address->u1.Function, protection, &protection);
-      return original;
-    }
-  }
-  return nullptr;
-}
-
 template <int Tag, typename Function>
 bool Redirect(HMODULE module, const char* name, Function function) {
-  const FARPROC original = RedirectImport(module, name, StandInFor<Tag>(function));
+  const FARPROC original =
+      testing_support::RedirectImport(module, "KERNEL32.dll", name, StandInFor<Tag>(function));
   if (!original) return false;
   KeepOriginal<Tag>(function, original);
   return true;

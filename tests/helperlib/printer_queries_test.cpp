@@ -6,9 +6,13 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "tests/helperlib/insthelp_loader.h"
+#include "tests/support/import_redirect.h"
 
 namespace testing_support {
 namespace {
@@ -130,20 +134,106 @@ TEST_F(PrinterQueriesTest, TheDialogIsShownOnceWhileItIsOpen) {
   EXPECT_STREQ(text, "2");
 }
 
-TEST_F(PrinterQueriesTest, ANameOver255CharactersIsNotCopied) {
-  const std::string long_driver(300, 'd');
-  DWORD error = 0;
-  if (!InstallDriver(long_driver, error))
-    GTEST_SKIP() << "Wine's spooler refuses a driver name of 300 characters (error " << error
-                 << "); the copy's limit is tested natively";
-  NameAnswer driver = Ask(driver_name_, "trmaker");
-  EXPECT_EQ(driver.result, 0);
-  EXPECT_EQ(driver.text, kUntouched);
-  EXPECT_TRUE(driver.guard_kept);
-  // The whole driver name is still matched: its printer is found and fits.
-  ASSERT_TRUE(AddPrinter("Tarn Studio", long_driver, error)) << "error " << error;
-  EXPECT_EQ(Ask(printer_name_, "trmaker").text, "Tarn Studio");
-  EXPECT_EQ(is_installed_(), 1);
+// A stand-in for the spooler's lists, put in the place of the library's imports: one driver on
+// trmaker.dll and one local printer on it, under names of any length.
+std::string listed_driver;
+std::string listed_printer;
+
+// One record of type Record with the texts after it, as the spooler lays out a list: a call
+// with too small a buffer learns the size. fill(record, put) sets the record's texts through
+// put, which copies a text behind the record and answers where it went.
+template <typename Record, typename Fill>
+BOOL ListOne(std::size_t texts_size, Fill fill, BYTE* buffer, DWORD size, DWORD* needed,
+             DWORD* count) {
+  *needed = static_cast<DWORD>(sizeof(Record) + texts_size);
+  *count = 0;
+  if (size < *needed) {
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  auto* record = new (buffer) Record{};
+  char* next = reinterpret_cast<char*>(buffer + sizeof(Record));
+  fill(*record, [&](const std::string& text) {
+    char* at = next;
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    next += text.size() + 1;
+    return at;
+  });
+  *count = 1;
+  return TRUE;
+}
+
+constexpr char kListedDriverPath[] = "C:\\DRIVERS\\trmaker.dll";
+
+BOOL WINAPI ListOneDriver(LPSTR, LPSTR, DWORD, BYTE* buffer, DWORD size, DWORD* needed,
+                          DWORD* count) {
+  return ListOne<DRIVER_INFO_2A>(
+      listed_driver.size() + 1 + sizeof kListedDriverPath,
+      [](DRIVER_INFO_2A& record, auto put) {
+        record.pName = put(listed_driver);
+        record.pDriverPath = put(kListedDriverPath);
+      },
+      buffer, size, needed, count);
+}
+
+BOOL WINAPI ListOnePrinter(DWORD, LPSTR, DWORD, BYTE* buffer, DWORD size, DWORD* needed,
+                           DWORD* count) {
+  return ListOne<PRINTER_INFO_2A>(
+      listed_printer.size() + 1 + listed_driver.size() + 1,
+      [](PRINTER_INFO_2A& record, auto put) {
+        record.pPrinterName = put(listed_printer);
+        record.pDriverName = put(listed_driver);
+      },
+      buffer, size, needed, count);
+}
+
+// The library's imports of the two spooler lists point at the stand-ins for the test's time.
+class LongNamesTest : public PrinterQueriesTest {
+ protected:
+  void SetUp() override {
+    drivers_ =
+        RedirectImport(library_.module(), "WINSPOOL.DRV", "EnumPrinterDriversA",
+                       reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ListOneDriver)));
+    printers_ =
+        RedirectImport(library_.module(), "WINSPOOL.DRV", "EnumPrintersA",
+                       reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ListOnePrinter)));
+    ASSERT_TRUE(drivers_ && printers_) << "insthelp.dll does not import the spooler's lists";
+  }
+  void TearDown() override {
+    if (drivers_)
+      RedirectImport(library_.module(), "WINSPOOL.DRV", "EnumPrinterDriversA", drivers_);
+    if (printers_) RedirectImport(library_.module(), "WINSPOOL.DRV", "EnumPrintersA", printers_);
+  }
+  FARPROC drivers_ = nullptr;
+  FARPROC printers_ = nullptr;
+};
+
+// A name of 255 characters fills the 256-byte buffer with its zero; a longer one is not copied
+// at all, and the guard byte after the buffer is never written. Inside the library the whole
+// driver name is matched, however long.
+TEST_F(LongNamesTest, ANameOver255CharactersIsNotCopied) {
+  const struct {
+    std::size_t driver_length, printer_length;
+  } cases[] = {{255, 255}, {256, 20}, {300, 256}, {20, 1000}};
+  for (const auto& names : cases) {
+    SCOPED_TRACE("driver " + std::to_string(names.driver_length) + ", printer " +
+                 std::to_string(names.printer_length));
+    listed_driver.assign(names.driver_length, 'd');
+    listed_printer.assign(names.printer_length, 'p');
+    for (auto [query, name] :
+         {std::pair{driver_name_, listed_driver}, std::pair{printer_name_, listed_printer}}) {
+      NameAnswer answer = Ask(query, "trmaker");
+      EXPECT_TRUE(answer.guard_kept);
+      if (name.size() <= 255) {
+        EXPECT_EQ(answer.result, 1);
+        EXPECT_EQ(answer.text, name);
+      } else {
+        EXPECT_EQ(answer.result, 0);
+        EXPECT_EQ(answer.text, kUntouched);
+      }
+    }
+    EXPECT_EQ(is_installed_(), 1);
+  }
 }
 
 }  // namespace

@@ -59,6 +59,23 @@ TEST(HelperLibraryTest, BindsTheRealLibrary) {
   EXPECT_EQ(binder.OSVersion(), 2);  // the test bed reports Windows NT 4.0
   EXPECT_EQ(binder.OSVersion(), direct_export("OSVersion"));
   EXPECT_EQ(binder.RunningAsAdministrator(), direct_export("RunningAsAdministrator"));
+  for (const BoundCall& bound : kBoundCalls)
+    EXPECT_NE(::GetProcAddress(direct.get(), bound.function_name), nullptr) << bound.function_name;
+
+  // The two file helpers answer through the binder as the library answers any caller.
+  auto fixture = [](const char* name) {
+    return BuildOutputPath("tests/installer/fileinstall/version_fixtures/" + std::string(name) +
+                           ".dll");
+  };
+  EXPECT_EQ(binder.IsFile1Older(fixture("version_1_2_3_4"), fixture("version_1_2_3_5")), 1);
+  EXPECT_EQ(binder.IsFile1Older(fixture("version_1_2_3_5"), fixture("version_1_2_3_4")), 0);
+  testing_support::TempDirectory directory;
+  const std::string log_path = directory / "PRINTER.LOG";
+  std::string log = "kept\r\ntrmaker\r\n";
+  for (int line = 1; line <= 11; ++line) log += "entry " + std::to_string(line) + "\r\n";
+  testing_support::WriteFileBytes(log_path, log + "also kept\r\n");
+  binder.ModifyLogFile(log_path);
+  EXPECT_EQ(testing_support::ReadFileBytes(log_path), "kept\r\nalso kept\r\n");
 }
 
 TEST(HelperLibraryTest, EachCallReachesItsExportWithItsArguments) {
