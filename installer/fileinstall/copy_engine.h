@@ -21,12 +21,13 @@ namespace fileinstall {
 
 // Installs the file with the version installer and closes the file's open install log action:
 // committed (with note 2001 when copied, 2000 when the file on disk was newer) or aborted.
-// The directories end with a backslash. True when the file was copied or was already up to
+// The directories end with a backslash; destination_present tells whether a file stood at the
+// destination when its action began. True when the file was copied or was already up to
 // date; false when it was skipped (the user chose Ignore, or the version installer refused).
 bool InstallOneFile(session::Session& session, FileInstallState& files,
                     registry::RegistryState& registry, const std::string& source_directory,
                     const std::string& destination_directory, const std::string& source_name,
-                    const std::string& destination_name, bool shared);
+                    const std::string& destination_name, bool shared, bool destination_present);
 
 // True once the file can be opened for reading; false when the user chose Ignore.
 bool VerifySourceFile(session::Session& session, const std::string& path);
@@ -55,7 +56,8 @@ bool AppendFilePiece(session::Session& session, FileInstallState& files, const s
 
 // Before a private file replaces a file that exists, asks once per installation whether to
 // go on; the user who wants to stop is told to run setup again and the installation ends
-// (exit code 5).
-void WarnBeforeReplace(session::Session& session, FileInstallState& files, const std::string& path);
+// (exit code 5). destination_present: whether a file stands at the path.
+void WarnBeforeReplace(session::Session& session, FileInstallState& files, const std::string& path,
+                       bool destination_present);
 
 }  // namespace fileinstall

@@ -98,19 +98,21 @@ bool TakeTimesOf(const std::string& source, const std::string& copy) {
 // version resources itself, after its own from the file line (DecideWhetherUpToDate).
 class VersionInstall {
  public:
-  VersionInstall(session::Session& session, FileInstallState& files, HandedNames names)
+  VersionInstall(session::Session& session, FileInstallState& files, HandedNames names,
+                 bool destination_present)
       : session_(session),
         files_(files),
         names_(std::move(names)),
-        destination_path_(names_.destination_directory + names_.destination_name) {}
+        destination_path_(names_.destination_directory + names_.destination_name),
+        existed_before_(destination_present) {}
 
   bool destination_existed() const { return existed_before_; }
 
   Attempt Run() {
-    existed_before_ = IsFilePresent(destination_path_);
+    bool present = existed_before_;
     Attempt state = Attempt::kTryAgain;
     while (state == Attempt::kTryAgain) {
-      if (!IsFilePresent(destination_path_)) MakePlaceholder();
+      if (!present) MakePlaceholder();
       HandedNames handed = text::IsWindowsNT() ? names_ : ShortNamesOf(session_, names_);
       std::uint32_t result = CallVersionInstaller(handed);
       InstallResultMeaning meaning = MeaningOfInstallResult(result, /*forced=*/true);
@@ -130,6 +132,9 @@ class VersionInstall {
           state = Attempt::kFailed;
           break;
       }
+      // Asked again only for another attempt: looking up a missing name costs a search of the
+      // whole directory on some file systems.
+      if (state == Attempt::kTryAgain) present = IsFilePresent(destination_path_);
     }
     if (state == Attempt::kFailed) RemovePlaceholder();
     return state;
@@ -155,10 +160,15 @@ class VersionInstall {
     // A destination that was held open when its action began could not be copied aside then;
     // now that it may be replaced, its copy is taken first.
     session::TakeMissingBackups(session_);
-    if (IsSourceOlderThanDestination(
-            VersionOfFile(handed.source_directory + handed.source_name),
-            VersionOfFile(handed.destination_directory + handed.destination_name)))
-      return kSourceOlder;
+    // The empty file made in place of a missing destination has no version to compare.
+    if (existed_before_ || !placeholder_made_) {
+      std::optional<setupinfo::VersionRecord> destination_version =
+          VersionOfFile(handed.destination_directory + handed.destination_name);
+      if (destination_version &&
+          IsSourceOlderThanDestination(VersionOfFile(handed.source_directory + handed.source_name),
+                                       destination_version))
+        return kSourceOlder;
+    }
     if (std::optional<std::uint32_t> failure = MakeCopyOfSource(handed)) return *failure;
     HandedNames buffers = handed;
     UINT temporary_length = kTemporaryNameLength;
@@ -186,7 +196,10 @@ class VersionInstall {
     session::NewLogAction(session_, session::kTemporaryFile, session::ActionData(path));
     files_.temporary_name = path;
     std::string source = handed.source_directory + handed.source_name;
-    if (!platform::CopyFileSharingWrites(source, path) || !TakeTimesOf(source, path)) {
+    // Not flushed, as the version installer's own copy is not: the file is the product's, and
+    // the install log (flushed before the copy) is what a rollback after a power cut goes by.
+    if (!platform::CopyFileSharingWrites(source, path, platform::CopyDurability::kWritten) ||
+        !TakeTimesOf(source, path)) {
       DWORD error = GetLastError();
       DiscardTemporaryCopies(handed, 0);
       session::AbortLogAction(session_);
@@ -202,7 +215,10 @@ class VersionInstall {
   // Once the version installer is done, no temporary copy stays: it was put in place, or it
   // goes, and so does any other that the version installer names.
   void DiscardTemporaryCopies(const HandedNames& handed, std::uint32_t result) {
-    if (!files_.temporary_name.empty()) DeleteFileA(files_.temporary_name.c_str());
+    // Installed, the version installer has renamed the copy to the destination's name: there
+    // is nothing left to delete, and deleting a name that is not there costs a search of the
+    // whole directory on some file systems.
+    if (!files_.temporary_name.empty() && result != 0) DeleteFileA(files_.temporary_name.c_str());
     if (result & kTemporaryCopyLeft) {
       std::string named = text::FileNamePart(text::TextBeforeNul(temporary_name_));
       if (!named.empty()) DeleteFileA((handed.destination_directory + named).c_str());
@@ -252,7 +268,7 @@ class VersionInstall {
   // The version installer writes the name of its temporary copy here: 255 characters and
   // the terminating NUL.
   std::string temporary_name_ = std::string(kTemporaryNameLength + 1, '\0');
-  bool existed_before_ = false;
+  const bool existed_before_;
   bool placeholder_made_ = false;
 };
 
@@ -261,15 +277,16 @@ class VersionInstall {
 bool InstallOneFile(session::Session& session, FileInstallState& files,
                     registry::RegistryState& registry, const std::string& source_directory,
                     const std::string& destination_directory, const std::string& source_name,
-                    const std::string& destination_name, bool shared) {
+                    const std::string& destination_name, bool shared, bool destination_present) {
   if (!VerifySourceFile(session, source_directory + source_name) ||
       !EnsureDirectoryPath(session, destination_directory)) {
     AbortFileAction(session, files);
     return false;
   }
-  std::string directory = LongDirectoryOf(destination_directory);
+  std::string directory = LongDirectoryOf(files, destination_directory);
   VersionInstall install(session, files,
-                         {source_directory, source_name, directory, destination_name});
+                         {source_directory, source_name, directory, destination_name},
+                         destination_present);
   Attempt outcome = install.Run();
   if (outcome == Attempt::kFailed) {
     AbortFileAction(session, files);

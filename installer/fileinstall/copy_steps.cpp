@@ -38,10 +38,13 @@ void AbortFileAction(session::Session& session, FileInstallState& files) {
   session::AbortLogAction(session);
 }
 
-std::string LongDirectoryOf(const std::string& directory) {
+std::string LongDirectoryOf(FileInstallState& files, const std::string& directory) {
+  auto known = files.long_directories.find(directory);
+  if (known != files.long_directories.end()) return known->second;
   try {
     std::string long_form = text::LongPathOf(directory);
     text::AddPathSeparator(long_form);
+    files.long_directories.emplace(directory, long_form);
     return long_form;
   } catch (const platform::SetupError&) {
     return directory;

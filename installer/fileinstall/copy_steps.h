@@ -32,8 +32,9 @@ void CommitFileAction(session::Session& session, FileInstallState& files);
 void AbortFileAction(session::Session& session, FileInstallState& files);
 
 // The long form of an existing directory, ending with a backslash; the directory as it is
-// when the long form cannot be had.
-std::string LongDirectoryOf(const std::string& directory);
+// when the long form cannot be had. Looked up once per directory of the run: the long names
+// of directories that exist do not change while setup runs.
+std::string LongDirectoryOf(FileInstallState& files, const std::string& directory);
 
 // True when something that is not a directory stands at the path, readable or not.
 bool IsFilePresent(const std::string& path);

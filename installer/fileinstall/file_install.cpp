@@ -155,13 +155,17 @@ class SectionWalk {
     rounded_size_ = line_.size;
     split_mode_ = line_.split;
     shared_ = line_.shared;
+    destination_present_ = false;
     if (!EnsureDirectoryPath(session_, destination_directory_)) LeaveOutFile();
     if (!skipping_) {
-      destination_directory_ = LongDirectoryOf(destination_directory_);
+      destination_directory_ = LongDirectoryOf(files_, destination_directory_);
       ShowDestination();
+      // Asked once for the file's steps: looking up a name that is not there costs a search
+      // of the whole directory on some file systems.
+      destination_present_ = IsFilePresent(DestinationPath());
       OpenFileAction(session_, files_, ActionKey(), DestinationPath());
       if (!line_.shared && !line_.system_file)
-        WarnBeforeReplace(session_, files_, DestinationPath());
+        WarnBeforeReplace(session_, files_, DestinationPath(), destination_present_);
     }
     if (SameIgnoringCase(destination_name_, setup_info_.application_exe))
       files_.application_directory = destination_directory_;
@@ -189,13 +193,14 @@ class SectionWalk {
     if (!session_.copy_form) return;
     try {
       session_.copy_form->control("lblDestFile").SetText(DestinationPath());
-      session_.copy_form->Refresh();
+      if (RepaintIsDue()) session_.copy_form->Refresh();
     } catch (const platform::SetupError&) {
       // What the dialog shows does not decide whether the file is installed.
     }
   }
 
   void DecideWhetherUpToDate() {
+    if (!destination_present_) return;  // nothing there can be up to date
     // A version in the file line stands for the source file's own.
     std::optional<setupinfo::VersionRecord> source_version =
         setupinfo::HasNoVersion(line_.version)
@@ -241,7 +246,7 @@ class SectionWalk {
     }
     if (!skipping_ &&
         !InstallOneFile(session_, files_, registry_, source_directory_, destination_directory_,
-                        source_name_, destination_name_, shared_))
+                        source_name_, destination_name_, shared_, destination_present_))
       LeaveOutFile();
     in_place_ = !skipping_ || up_to_date_;
     if (in_place_) {
@@ -299,10 +304,18 @@ class SectionWalk {
     FileInstallState& files = files_;
     files.copied_size = static_cast<std::int32_t>(
         std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(files.copied_size) + rounded_size_));
+    if (!RepaintIsDue()) return;
     try {
       UpdateProgressBar(session_, CopiedFraction(files.copied_size, disk_.total_copy_size), false);
     } catch (const platform::SetupError&) {
     }
+    files.last_repaint_tick = ::GetTickCount();
+    files.repainted = true;
+  }
+
+  bool RepaintIsDue() const {
+    return !files_.repainted ||
+           ::GetTickCount() - files_.last_repaint_tick >= kRepaintIntervalMilliseconds;
   }
 
   session::Session& session_;
@@ -318,6 +331,7 @@ class SectionWalk {
   // The file of the line is installed or was up to date.
   bool in_place_ = false;
   bool split_mode_ = false;
+  bool destination_present_ = false;
   std::string destination_directory_;
   std::string destination_name_;
   std::string source_directory_;
@@ -336,9 +350,9 @@ void InstallFileSection(session::Session& session, FileInstallState& files,
   SectionWalk(session, files, setup_info, disk, registry, registration, section).Run();
 }
 
-void WarnBeforeReplace(session::Session& session, FileInstallState& files,
-                       const std::string& path) {
-  if (files.replace_warning_given || !text::IsExistingFile(path)) return;
+void WarnBeforeReplace(session::Session& session, FileInstallState& files, const std::string& path,
+                       bool destination_present) {
+  if (files.replace_warning_given || !destination_present || !text::IsExistingFile(path)) return;
   const std::string& twice = session.two_line_feeds;
   const std::string& title = session.setup_title;
   for (;;) {

@@ -2,6 +2,7 @@
 // Installing the files of the chosen sections (the copy progress dialog: copy_dialog.h).
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "installer/diskspace/disk_space.h"
@@ -16,6 +17,10 @@ namespace fileinstall {
 // The scratch file: made and deleted by the directory write test, and the file in the
 // temporary directory in which the copy engine joins split files.
 inline constexpr char kScratchFileName[] = "SETUPTMP.CCT";
+
+// Painting the copy dialog costs more than copying a small file: its progress bar and the
+// current file are repainted at most this often.
+inline constexpr std::uint32_t kRepaintIntervalMilliseconds = 50;
 
 // The first line of the file that a broken-off section walk did not finish. The files before
 // it are done, and doing them again would count their shared use and list their registration
@@ -37,6 +42,11 @@ struct FileInstallState {
   platform::UniqueFile assembly_file;
   // Bytes of the rounded file sizes done so far, of the disk-space phase's total copy size.
   std::int32_t copied_size = 0;
+  // The long forms of the destination directories met so far (LongDirectoryOf).
+  std::map<std::string, std::string> long_directories;
+  // When the copy dialog was last repainted (GetTickCount), and whether it was at all.
+  std::uint32_t last_repaint_tick = 0;
+  bool repainted = false;
   // Once-only questions of the installation.
   bool replace_warning_given = false;
   bool ignore_warning_given = false;
@@ -53,7 +63,9 @@ struct FileInstallState {
 };
 
 // Installs every file line of the section ("File1", "File2", ... up to the first missing
-// number), each under its own install log action, and moves the progress bar after each. A
+// number), each under its own install log action, and moves the progress bar after each (the
+// dialog is repainted at most every kRepaintIntervalMilliseconds, so that small files are not
+// slowed down by painting; the file name it shows is always the current one). A
 // file left out (the user chose Ignore, or the version installer refused it) gets a warning in
 // the install log that names it. A line that cannot be read is a run-time failure (SetupError)
 // for the caller: the file it belongs to is closed, and installing the section again goes on

@@ -158,7 +158,8 @@ void PlaceRemovalLog(session::Session& session, InstallLogState& log,
   session::NewLogAction(session, session::kPrivateFile, session::ActionData(placed));
   // A failed copy leaves no placed file, and a name taken meanwhile is somebody else's file:
   // nothing to delete then.
-  if (!platform::CopyFileSharingWrites(state.temporary_log_path, placed)) {
+  if (!platform::CopyFileSharingWrites(state.temporary_log_path, placed,
+                                       platform::CopyDurability::kFlushed)) {
     session::AbortLogAction(session);
     fail_to_copy();
   }

@@ -61,11 +61,19 @@ bool MoveFilePointer(HANDLE file, DWORD method, DWORD& low, LONG& high) {
   return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
 }
 
-// Writes bytes at the end of the file in one WriteFile and flushes them to the disk. A write
-// or flush that fails is taken back by cutting the file to its length before, so a failed
-// record never leaves half a line for the next one to run into. Answers 0, or the error; sets
-// lost_tail when even the cut failed and the file's end is no longer known.
-long AppendAndFlush(HANDLE file, const std::string& bytes, bool& lost_tail) {
+// Whether a write must be on the disk before the logging call returns. Records that come
+// before a change (a BEGIN with its before-images, a backup taken late, the start, move and
+// end of logging) are; records that close or tell about what was done are only written: a
+// killed process leaves them in the file all the same, and the next flushed write takes them
+// to the disk. Losing them in a power cut leaves an action begun and not closed, which the
+// removal program undoes like the action of a writer killed in the middle.
+enum class Durability { kFlushed, kWritten };
+
+// Writes bytes at the end of the file in one WriteFile and, when asked, flushes them to the
+// disk. A write or flush that fails is taken back by cutting the file to its length before, so
+// a failed record never leaves half a line for the next one to run into. Answers 0, or the
+// error; sets lost_tail when even the cut failed and the file's end is no longer known.
+long AppendAndFlush(HANDLE file, const std::string& bytes, Durability durability, bool& lost_tail) {
   DWORD end_low = 0;
   LONG end_high = 0;
   if (!MoveFilePointer(file, FILE_END, end_low, end_high)) return LastErrorOr(ERROR_SEEK);
@@ -74,7 +82,7 @@ long AppendAndFlush(HANDLE file, const std::string& bytes, bool& lost_tail) {
   if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size()) {
     error = LastErrorOr(ERROR_WRITE_FAULT);
-  } else if (!FlushFileBuffers(file)) {
+  } else if (durability == Durability::kFlushed && !FlushFileBuffers(file)) {
     error = LastErrorOr(ERROR_WRITE_FAULT);
   }
   if (error != 0) {
@@ -205,16 +213,20 @@ struct InstallLogWriter::State {
     return refusal.error;
   }
 
-  // The BEGIN records still owed, then the given records, in one write.
-  long Write(const std::string& records) {
+  // The BEGIN records still owed, then the given records, in one write. Owed BEGINs are
+  // always flushed.
+  long Write(const std::string& records, Durability durability) {
     if (lost_tail_error != 0) return lost_tail_error;
     std::string bytes;
     for (std::size_t i = 0; i < open.size(); ++i) {
-      if (!open[i].recorded && InFile(open[i])) bytes += OpeningRecords(DepthOf(i), open[i]);
+      if (!open[i].recorded && InFile(open[i])) {
+        bytes += OpeningRecords(DepthOf(i), open[i]);
+        durability = Durability::kFlushed;
+      }
     }
     bytes += records;
     bool lost_tail = false;
-    long error = AppendAndFlush(file.get(), bytes, lost_tail);
+    long error = AppendAndFlush(file.get(), bytes, durability, lost_tail);
     if (lost_tail) lost_tail_error = error;
     if (error != 0) return error;
     for (HeldAction& action : open) action.recorded = true;
@@ -239,7 +251,7 @@ struct InstallLogWriter::State {
       records =
           InstalledRecords(depth(), action.id, CaptureInstalledImages(action.key, action.data));
     records += EncodeLogRecord(depth() - 1, kind, {IdText(action.id)});
-    long error = Write(records);
+    long error = Write(records, Durability::kWritten);
     if (error == 0) open.pop_back();
     return error;
   }
@@ -250,7 +262,8 @@ struct InstallLogWriter::State {
     const HeldAction* within = InnermostInFile();
     return Write(EncodeLogRecord(depth(), kind,
                                  {heading, within ? context : std::string(),
-                                  within ? IdText(within->id) : std::string(), text}));
+                                  within ? IdText(within->id) : std::string(), text}),
+                 Durability::kWritten);
   }
 };
 
@@ -305,10 +318,12 @@ long InstallLogWriter::Enable(const std::string& path) {
                                  {IdText(action.id), action.key, action.data});
     }
     bool lost_tail = false;
-    if (long error = AppendAndFlush(file.get(), records, lost_tail)) return error;
+    if (long error = AppendAndFlush(file.get(), records, Durability::kFlushed, lost_tail))
+      return error;
 
     long moved = 0;
-    if (s.logging()) moved = s.Write(EncodeLogRecord(0, LogRecordKind::kMoved, {path}));
+    if (s.logging())
+      moved = s.Write(EncodeLogRecord(0, LogRecordKind::kMoved, {path}), Durability::kFlushed);
     if (!s.logging()) s.backup_folder = BackupFolderOf(path);
     s.file = std::move(file);
     s.open = std::move(carried);
@@ -322,7 +337,8 @@ long InstallLogWriter::Disable() {
   return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
-    long error = s.Write(EncodeLogRecord(0, LogRecordKind::kDisable, {CurrentLogTime()}));
+    long error = s.Write(EncodeLogRecord(0, LogRecordKind::kDisable, {CurrentLogTime()}),
+                         Durability::kFlushed);
     s.file.reset();
     s.open.clear();
     s.lost_tail_error = 0;
@@ -349,7 +365,7 @@ long InstallLogWriter::NewAction(const std::string& key, const std::string& data
     // The file is in place before it is registered: what is loaded or started to take the
     // registration back must be that file.
     if (IsRegistration(key)) action.installed = CaptureInstalledImages(key, data);
-    long error = s.Write(OpeningRecords(s.depth(), action));
+    long error = s.Write(OpeningRecords(s.depth(), action), Durability::kFlushed);
     action.recorded = error == 0;
     s.open.push_back(std::move(action));
     return error;
@@ -371,7 +387,8 @@ long InstallLogWriter::AddActionNote(const std::string& text) {
     if (s.open.empty()) return ERROR_INVALID_FUNCTION;
     if (const Refusal* refusal = s.RefusalOf(s.open.back().id)) return s.Refused(*refusal);
     return s.Write(
-        EncodeLogRecord(s.depth(), LogRecordKind::kActionNote, {IdText(s.open.back().id), text}));
+        EncodeLogRecord(s.depth(), LogRecordKind::kActionNote, {IdText(s.open.back().id), text}),
+        Durability::kWritten);
   });
 }
 
@@ -379,7 +396,7 @@ long InstallLogWriter::LogNote(const std::string& text) {
   return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
-    return s.Write(EncodeLogRecord(s.depth(), LogRecordKind::kNote, {text}));
+    return s.Write(EncodeLogRecord(s.depth(), LogRecordKind::kNote, {text}), Durability::kWritten);
   });
 }
 
@@ -427,7 +444,7 @@ long InstallLogWriter::TakeMissingBackups() {
           ImageRecord(s.depth(), LogRecordKind::kBefore, action.id, EncodeBeforeImage(image));
     }
     if (records.empty()) return 0;
-    long error = s.Write(records);
+    long error = s.Write(records, Durability::kFlushed);
     if (error == 0) action.before = std::move(completed);
     return error;
   });
@@ -441,7 +458,7 @@ long InstallLogWriter::RecordInstalled(std::uint32_t action_id, const std::strin
     if (const Refusal* refusal = s.RefusalOf(action_id)) return s.Refused(*refusal);
     std::vector<BeforeImage> images = CaptureInstalledImages(key, data);
     if (images.empty()) return 0;
-    return s.Write(InstalledRecords(s.depth(), action_id, images));
+    return s.Write(InstalledRecords(s.depth(), action_id, images), Durability::kWritten);
   });
 }
 

@@ -78,7 +78,8 @@ UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style
   return UniqueKernelHandle(started.hProcess);
 }
 
-bool CopyFileSharingWrites(const std::string& source, const std::string& destination) {
+bool CopyFileSharingWrites(const std::string& source, const std::string& destination,
+                           CopyDurability durability) {
   UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!from) return false;
@@ -90,7 +91,7 @@ bool CopyFileSharingWrites(const std::string& source, const std::string& destina
     DWORD got = 0;
     if (!::ReadFile(from.get(), block, sizeof block, &got, nullptr)) break;
     if (got == 0) {
-      if (::FlushFileBuffers(to.get())) return true;
+      if (durability == CopyDurability::kWritten || ::FlushFileBuffers(to.get())) return true;
       break;
     }
     DWORD written = 0;

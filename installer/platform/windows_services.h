@@ -97,8 +97,11 @@ UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style
 // Copies a file that another handle may hold open for writing, as the install log writer holds
 // its log: CopyFile opens its source without sharing writes, which Windows NT refuses while
 // such a handle is open. The destination must not exist yet. On failure: false, the Win32
-// error code set, and no destination left behind.
-bool CopyFileSharingWrites(const std::string& source, const std::string& destination);
+// error code set, and no destination left behind. kFlushed returns only once the copy is on
+// the disk; kWritten leaves it to the system's cache, as CopyFile does.
+enum class CopyDurability { kFlushed, kWritten };
+bool CopyFileSharingWrites(const std::string& source, const std::string& destination,
+                           CopyDurability durability);
 
 // The process-wide table, filled with the real services on first use.
 WindowsServices& Services();

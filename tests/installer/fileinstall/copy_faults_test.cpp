@@ -342,8 +342,10 @@ class InjectedResultTest : public FileInstallTest {
   // Installs FILE.TXT under its own action, as the section walk does.
   bool InstallTheFile() {
     OpenFileAction(setup_.session, setup_.files, "PrivateFile", destination_ / "FILE.TXT");
+    const std::string destination = destination_ / "FILE.TXT";
     return InstallOneFile(setup_.session, setup_.files, setup_.registry, source_.path(),
-                          destination_.path(), "FILE.TXT", "FILE.TXT", false);
+                          destination_.path(), "FILE.TXT", "FILE.TXT", false,
+                          GetFileAttributesA(destination.c_str()) != INVALID_FILE_ATTRIBUTES);
   }
   LogActionState LastActionState() const { return FileActions().back().state; }
 };

@@ -635,18 +635,19 @@ TEST(InstallLogWriterTest, TheLogItHoldsCanBeCopiedWhileItWrites) {
   EXPECT_FALSE(as_copy_file_opens_it);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
-  ASSERT_TRUE(CopyFileSharingWrites(path, copy)) << "error " << GetLastError();
+  ASSERT_TRUE(CopyFileSharingWrites(path, copy, CopyDurability::kFlushed))
+      << "error " << GetLastError();
   EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(path));
 
   // The destination must be new: an existing one stays as it is.
   ASSERT_EQ(log.LogNote("after the copy"), 0);
-  EXPECT_FALSE(CopyFileSharingWrites(path, copy));
+  EXPECT_FALSE(CopyFileSharingWrites(path, copy, CopyDurability::kFlushed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
   EXPECT_EQ(ReadFileBytes(copy).find("after the copy"), std::string::npos);
 
   // Nothing to copy from: no destination appears.
   const std::string nowhere = directory / "NOWHERE.LOG";
-  EXPECT_FALSE(CopyFileSharingWrites(directory / "MISSING.000", nowhere));
+  EXPECT_FALSE(CopyFileSharingWrites(directory / "MISSING.000", nowhere, CopyDurability::kFlushed));
   EXPECT_FALSE(testing_support::FileExists(nowhere));
   ASSERT_EQ(log.Disable(), 0);
 }
