@@ -112,9 +112,13 @@ class VersionInstall {
     bool present = existed_before_;
     Attempt state = Attempt::kTryAgain;
     while (state == Attempt::kTryAgain) {
-      if (!present) MakePlaceholder();
-      HandedNames handed = text::IsWindowsNT() ? names_ : ShortNamesOf(session_, names_);
-      std::uint32_t result = CallVersionInstaller(handed);
+      // On Windows 95 the file's short name is handed over, which only a file that is there
+      // has. On Windows NT the empty file is made after the temporary copy's action has
+      // begun: that BEGIN takes the file's own to the disk too, before either change.
+      const bool windows_nt = text::IsWindowsNT();
+      if (!present && !windows_nt) MakePlaceholder();
+      HandedNames handed = windows_nt ? names_ : ShortNamesOf(session_, names_);
+      std::uint32_t result = CallVersionInstaller(handed, !present && windows_nt);
       InstallResultMeaning meaning = MeaningOfInstallResult(result, /*forced=*/true);
       switch (meaning.outcome) {
         case InstallOutcome::kInstalled:
@@ -156,12 +160,12 @@ class VersionInstall {
       DeleteFileA(destination_path_.c_str());
   }
 
-  std::uint32_t CallVersionInstaller(const HandedNames& handed) {
+  std::uint32_t CallVersionInstaller(const HandedNames& handed, bool make_placeholder) {
     // A destination that was held open when its action began could not be copied aside then;
     // now that it may be replaced, its copy is taken first.
     session::TakeMissingBackups(session_);
-    // The empty file made in place of a missing destination has no version to compare.
-    if (existed_before_ || !placeholder_made_) {
+    // A missing destination, or the empty file made in its place, has no version to compare.
+    if (!make_placeholder && (existed_before_ || !placeholder_made_)) {
       std::optional<setupinfo::VersionRecord> destination_version =
           VersionOfFile(handed.destination_directory + handed.destination_name);
       if (destination_version &&
@@ -169,7 +173,8 @@ class VersionInstall {
                                        destination_version))
         return kSourceOlder;
     }
-    if (std::optional<std::uint32_t> failure = MakeCopyOfSource(handed)) return *failure;
+    if (std::optional<std::uint32_t> failure = MakeCopyOfSource(handed, make_placeholder))
+      return *failure;
     HandedNames buffers = handed;
     UINT temporary_length = kTemporaryNameLength;
     DWORD result = 0;
@@ -187,13 +192,15 @@ class VersionInstall {
   }
 
   // The copy of the source that the version installer is to put in place, named in the
-  // temporary-name buffer; on record as a file of its own before it exists. When it cannot
-  // be made, the result of the version installer that says why.
-  std::optional<std::uint32_t> MakeCopyOfSource(const HandedNames& handed) {
+  // temporary-name buffer; on record as a file of its own before it exists (and before the
+  // empty destination, when make_placeholder asks for it). When it cannot be made, the result
+  // of the version installer that says why.
+  std::optional<std::uint32_t> MakeCopyOfSource(const HandedNames& handed, bool make_placeholder) {
     std::string name = FreeCopyNameIn(handed.destination_directory);
     if (name.empty()) return kCannotCreateTemporary;
     std::string path = handed.destination_directory + name;
     session::NewLogAction(session_, session::kTemporaryFile, session::ActionData(path));
+    if (make_placeholder) MakePlaceholder();
     files_.temporary_name = path;
     std::string source = handed.source_directory + handed.source_name;
     // Not flushed, as the version installer's own copy is not: the file is the product's, and

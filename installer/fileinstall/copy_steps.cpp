@@ -22,7 +22,13 @@ Choice AskAbortRetryIgnore(session::Session& session, const std::string& text,
 
 void OpenFileAction(session::Session& session, FileInstallState& files, const std::string& key,
                     const std::string& path) {
-  session::NewLogAction(session, key, session::ActionData(path));
+  // On Windows NT the file's first change comes after the temporary copy's action has begun
+  // (or a directory's it makes): one flush takes both BEGINs to the disk. On Windows 95 the
+  // empty destination comes first.
+  if (text::IsWindowsNT())
+    session::NewLogActionBeforeInner(session, key, session::ActionData(path));
+  else
+    session::NewLogAction(session, key, session::ActionData(path));
   files.file_action_open = true;
 }
 

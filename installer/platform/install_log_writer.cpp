@@ -346,7 +346,8 @@ long InstallLogWriter::Disable() {
   });
 }
 
-long InstallLogWriter::NewAction(const std::string& key, const std::string& data) {
+long InstallLogWriter::NewAction(const std::string& key, const std::string& data,
+                                 BeginDurability durability) {
   return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
@@ -365,7 +366,9 @@ long InstallLogWriter::NewAction(const std::string& key, const std::string& data
     // The file is in place before it is registered: what is loaded or started to take the
     // registration back must be that file.
     if (IsRegistration(key)) action.installed = CaptureInstalledImages(key, data);
-    long error = s.Write(OpeningRecords(s.depth(), action), Durability::kFlushed);
+    long error = s.Write(OpeningRecords(s.depth(), action), durability == BeginDurability::kOnDisk
+                                                                ? Durability::kFlushed
+                                                                : Durability::kWritten);
     action.recorded = error == 0;
     s.open.push_back(std::move(action));
     return error;

@@ -8,6 +8,12 @@
 
 namespace platform {
 
+// When a new action's BEGIN must be on the disk. kOnDisk: before NewAction returns, so that its
+// change may follow at once. kWithNextAction: it is written at once and goes to the disk with
+// the next flushed record, for a caller that makes no change of its own before it begins an
+// inner action (whose BEGIN is flushed): one flush then serves both.
+enum class BeginDurability { kOnDisk, kWithNextAction };
+
 class InstallLogWriter {
  public:
   InstallLogWriter();
@@ -22,7 +28,8 @@ class InstallLogWriter {
   // Refuses an action whose before-images cannot be taken (a thing it changes may be there but
   // cannot be read): writes nothing and answers the read's error, and holds the action open
   // without ever writing it (docs/install-log-format.md, sections 4.1 and 7.4).
-  long NewAction(const std::string& key, const std::string& data);
+  long NewAction(const std::string& key, const std::string& data,
+                 BeginDurability durability = BeginDurability::kOnDisk);
   long CommitAction();
   long AbortAction();
   long AddActionNote(const std::string& text);

@@ -10,6 +10,9 @@ SetupToolkit OwnToolkit() {
   t.NewAction = [](const std::string& key, const std::string& data) {
     return ProcessInstallLog().NewAction(key, data);
   };
+  t.NewActionBeforeInner = [](const std::string& key, const std::string& data) {
+    return ProcessInstallLog().NewAction(key, data, BeginDurability::kWithNextAction);
+  };
   t.CommitAction = [] { return ProcessInstallLog().CommitAction(); };
   t.AbortAction = [] { return ProcessInstallLog().AbortAction(); };
   t.AddActionNote = [](const std::string& text) { return ProcessInstallLog().AddActionNote(text); };

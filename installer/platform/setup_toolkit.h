@@ -25,6 +25,9 @@ struct SetupToolkit {
   // Before EnableLogging and after DisableLogging the logging calls write nothing and
   // answer 0.
   std::function<long(const std::string& key, const std::string& data)> NewAction;
+  // NewAction for an action that makes no change of its own before an inner action begins:
+  // its BEGIN is written at once and goes to the disk with the inner action's, in one flush.
+  std::function<long(const std::string& key, const std::string& data)> NewActionBeforeInner;
   std::function<long()> CommitAction;
   std::function<long()> AbortAction;
   std::function<long(const std::string& text)> AddActionNote;

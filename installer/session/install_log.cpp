@@ -55,6 +55,10 @@ void NewLogAction(Session& session, const std::string& key, const std::string& d
   CheckLogResult(session, platform::Toolkit().NewAction(key, data), Severity::kStop);
 }
 
+void NewLogActionBeforeInner(Session& session, const std::string& key, const std::string& data) {
+  CheckLogResult(session, platform::Toolkit().NewActionBeforeInner(key, data), Severity::kStop);
+}
+
 void CommitLogAction(Session& session) {
   CheckLogResult(session, platform::Toolkit().CommitAction(), Severity::kStop);
 }

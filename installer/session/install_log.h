@@ -45,6 +45,9 @@ enum class Severity { kMayGoOn, kStop };
 void CheckLogResult(Session& session, long result, Severity severity);
 
 void NewLogAction(Session& session, const std::string& key, const std::string& data);
+// For an action that makes no change of its own before it begins an inner action: one flush
+// then takes both BEGINs to the disk.
+void NewLogActionBeforeInner(Session& session, const std::string& key, const std::string& data);
 void CommitLogAction(Session& session);
 void AbortLogAction(Session& session);
 // Before each attempt at the open action's change: the copies of what it replaces that could

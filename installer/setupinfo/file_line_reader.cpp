@@ -58,12 +58,21 @@ bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
       EndWithUnfinishedSplitFile(session, setup_info, section, "");
     return false;
   }
+  // Within one walk (line after line of one section) a directory already found usable is not
+  // checked again: a product's lines mostly name one directory, and the check asks its drive.
+  SetupInfoState::CheckedDirectory& checked = setup_info.last_checked_directory;
+  if (checked.line != n - 1 || checked.section != section) checked = {};
+  checked.section = section;
+  checked.line = n;
   FileLineDependencies machine{
       [&](const std::string& text) {
         return ResolveDestinationMacro(session, setup_info, registry, text);
       },
-      [&session](const std::string& text) {
-        return ValidatePath(session, text, /*must_exist=*/false, /*show_message=*/false);
+      [&](const std::string& text) {
+        if (!checked.usable.empty() && text == checked.text) return checked.usable;
+        checked.text = text;
+        checked.usable = ValidatePath(session, text, /*must_exist=*/false, /*show_message=*/false);
+        return checked.usable;
       }};
   switch (ParseFileLine(line, machine, setup_info.split_file_name, record)) {
     case LineVerdict::kValid:

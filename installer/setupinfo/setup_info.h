@@ -17,6 +17,15 @@ struct SetupInfoState {
   // The destination name of the split file whose pieces the file-line reader is reading;
   // empty while none is.
   std::string split_file_name;
+  // The line last read and the last directory field checked in its walk (line after line of one
+  // section): the same text found usable before gets the same answer for the next lines
+  // without asking the drive again.
+  struct CheckedDirectory {
+    std::string section;
+    int line = 0;
+    std::string text;
+    std::string usable;  // empty: not usable, asked again
+  } last_checked_directory;
 };
 
 }  // namespace setupinfo
