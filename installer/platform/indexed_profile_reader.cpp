@@ -1,0 +1,167 @@
+#include "installer/platform/indexed_profile_reader.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/platform/profile_index.h"
+#include "installer/platform/win_handles.h"
+
+namespace platform {
+namespace {
+
+// What the reader keeps of one file.
+struct FileCopy {
+  DWORD size_low = 0;
+  DWORD size_high = 0;
+  FILETIME written{};
+  // False for a file handed to the system's reader (one with a byte-order mark).
+  bool indexed = false;
+  std::unique_ptr<ProfileIndex> index;
+};
+
+// The copies, by full path in upper case; kept for the whole run.
+class Copies {
+ public:
+  Copies() { ::InitializeCriticalSection(&lock_); }
+  Copies(const Copies&) = delete;
+  Copies& operator=(const Copies&) = delete;
+
+  CRITICAL_SECTION& lock() { return lock_; }
+  std::map<std::string, FileCopy>& files() { return files_; }
+
+ private:
+  CRITICAL_SECTION lock_;
+  std::map<std::string, FileCopy> files_;
+};
+
+Copies& TheCopies() {
+  // Never destroyed: a reader may still be asked while the process ends.
+  static Copies* copies = new Copies;
+  return *copies;
+}
+
+class Locked {
+ public:
+  explicit Locked(CRITICAL_SECTION& lock) : lock_(lock) { ::EnterCriticalSection(&lock_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  ~Locked() { ::LeaveCriticalSection(&lock_); }
+
+ private:
+  CRITICAL_SECTION& lock_;
+};
+
+// A full path: a drive's root ("C:\") or a share ("\\server\..."). Anything else the system
+// resolves in its own way (a bare name in the Windows directory).
+bool IsFullPath(const char* file) {
+  if (file[0] == '\\' && file[1] == '\\') return true;
+  const char letter = file[0];
+  const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  return is_letter && file[1] == ':' && (file[2] == '\\' || file[2] == '/');
+}
+
+// The file's key among the copies: its full path without "." and "..", in upper case.
+std::string KeyOf(const char* file) {
+  char full[MAX_PATH * 2];
+  LPSTR name_part = nullptr;
+  DWORD length = ::GetFullPathNameA(file, sizeof full, full, &name_part);
+  std::string key = length > 0 && length < sizeof full ? std::string(full, length) : file;
+  if (!key.empty()) ::CharUpperBuffA(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+}
+
+// Opens the file for reading, as the system's reader must; sharing everything, so that no
+// writer is kept out. Windows NT 3.51 may not take FILE_SHARE_DELETE: it is then left out.
+UniqueFile OpenForReading(const char* file) {
+  HANDLE handle = ::CreateFileA(file, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_INVALID_PARAMETER)
+    handle = ::CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return UniqueFile(handle);
+}
+
+std::optional<std::string> ReadAll(HANDLE handle, DWORD size) {
+  std::string bytes(size, '\0');
+  DWORD done = 0;
+  while (done < size) {
+    DWORD read = 0;
+    if (!::ReadFile(handle, bytes.data() + done, size - done, &read, nullptr)) return std::nullopt;
+    if (read == 0) break;
+    done += read;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+// The file's copy, read again when its size or time changed; null when the file cannot be
+// read (it is not there, or it is a folder, or another program holds it shut).
+const FileCopy* CurrentCopy(const char* file) {
+  Copies& copies = TheCopies();
+  const std::string key = KeyOf(file);
+  UniqueFile handle = OpenForReading(file);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!handle || !::GetFileInformationByHandle(handle.get(), &info)) {
+    copies.files().erase(key);
+    return nullptr;
+  }
+  auto found = copies.files().find(key);
+  if (found != copies.files().end() && found->second.size_low == info.nFileSizeLow &&
+      found->second.size_high == info.nFileSizeHigh &&
+      ::CompareFileTime(&found->second.written, &info.ftLastWriteTime) == 0)
+    return &found->second;
+  if (found != copies.files().end()) copies.files().erase(found);
+
+  FileCopy copy;
+  copy.size_low = info.nFileSizeLow;
+  copy.size_high = info.nFileSizeHigh;
+  copy.written = info.ftLastWriteTime;
+  if (info.nFileSizeHigh == 0) {
+    std::optional<std::string> bytes = ReadAll(handle.get(), info.nFileSizeLow);
+    if (!bytes) return nullptr;
+    // A file that changed while it was read is read again at the next question.
+    if (bytes->size() != info.nFileSizeLow) copy.size_low = ~info.nFileSizeLow;
+    copy.indexed = !HasByteOrderMark(*bytes);
+    if (copy.indexed) copy.index = std::make_unique<ProfileIndex>(*bytes);
+  }
+  return &copies.files().insert_or_assign(key, std::move(copy)).first->second;
+}
+
+}  // namespace
+
+DWORD IndexedGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer,
+                                     DWORD size, LPCSTR file) {
+  if (!section || !key || !file || !IsFullPath(file))
+    return ::GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
+  Copies& copies = TheCopies();
+  {
+    Locked locked(copies.lock());
+    const FileCopy* copy = CurrentCopy(file);
+    if (!copy || copy->indexed) {
+      const std::string* value = copy ? copy->index->Find(section, key) : nullptr;
+      std::string_view text = value ? std::string_view(*value) : DefaultText(fallback);
+      return static_cast<DWORD>(AnswerInto(text, buffer, size));
+    }
+  }
+  return ::GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
+}
+
+BOOL WritePrivateProfileStringForgetting(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  BOOL written = ::WritePrivateProfileStringA(section, key, value, file);
+  DWORD error = ::GetLastError();
+  if (file) ForgetProfileFile(file);
+  ::SetLastError(error);
+  return written;
+}
+
+void ForgetProfileFile(const std::string& file) {
+  Copies& copies = TheCopies();
+  Locked locked(copies.lock());
+  copies.files().erase(KeyOf(file.c_str()));
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// GetPrivateProfileStringA from one parsed copy of each file (profile_index.h), for the run:
+// the services table's default reader. The system's own reader reads its file again and
+// searches it line by line for every question, which under Wine grows faster than the file.
+//
+// Each question asks the file's size and last-write time first (through a handle, never by
+// searching the directory), and reads the file again when either changed; a file that went
+// away, or that cannot be opened for reading, answers as a missing file does. Files are told
+// apart by their full path, without regard to case. Questions that this reader does not
+// index are handed to the system's reader unchanged: a null section (the list of sections)
+// or a null key (the list of keys), a file not named by its full path (the system looks for
+// it in the Windows directory), and a file that begins with a byte-order mark.
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+// With GetPrivateProfileStringA's parameters and answers.
+DWORD IndexedGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer,
+                                     DWORD size, LPCSTR file);
+
+// The system's WritePrivateProfileStringA, after which the file's copy is dropped: a write
+// followed by a read never answers from the copy before it, even where the file's time does
+// not change (FAT keeps it in steps of two seconds).
+BOOL WritePrivateProfileStringForgetting(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+// Drops the copy of the file, for code that changes a profile file by other means (a copy
+// made onto it).
+void ForgetProfileFile(const std::string& file);
+
+}  // namespace platform
