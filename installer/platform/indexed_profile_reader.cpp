@@ -12,11 +12,16 @@
 namespace platform {
 namespace {
 
-// What the reader keeps of one file.
-struct FileCopy {
+// A file's size and last-write time, as the reader last saw them.
+struct Stamp {
   DWORD size_low = 0;
   DWORD size_high = 0;
   FILETIME written{};
+};
+
+// What the reader keeps of one file.
+struct FileCopy {
+  Stamp stamp;
   // False for a file handed to the system's reader (one with a byte-order mark).
   bool indexed = false;
   std::unique_ptr<ProfileIndex> index;
@@ -85,6 +90,44 @@ UniqueFile OpenForReading(const char* file) {
   return UniqueFile(handle);
 }
 
+using AttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
+
+// GetFileAttributesExA where the system has it (from Windows NT 4.0 on): it asks without
+// opening the file, some ten times faster under Wine than opening it, which the speed of the
+// whole reader rests on. Windows NT 3.51 lacks it; there the file is opened.
+AttributesEx AttributesExFunction() {
+  static const AttributesEx function = reinterpret_cast<AttributesEx>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFileAttributesExA")));
+  return function;
+}
+
+std::optional<Stamp> StampOfOpen(HANDLE handle) {
+  Stamp stamp;
+  stamp.size_low = ::GetFileSize(handle, &stamp.size_high);
+  if (stamp.size_low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) return std::nullopt;
+  if (!::GetFileTime(handle, nullptr, nullptr, &stamp.written)) return std::nullopt;
+  return stamp;
+}
+
+// The stamp of a file, not of a folder; nothing when there is no such file.
+std::optional<Stamp> StampOf(const char* file) {
+  if (AttributesEx attributes_ex = AttributesExFunction()) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!attributes_ex(file, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return std::nullopt;
+    return Stamp{data.nFileSizeLow, data.nFileSizeHigh, data.ftLastWriteTime};
+  }
+  UniqueFile handle = OpenForReading(file);
+  if (!handle) return std::nullopt;
+  return StampOfOpen(handle.get());
+}
+
+bool operator==(const Stamp& a, const Stamp& b) {
+  return a.size_low == b.size_low && a.size_high == b.size_high &&
+         ::CompareFileTime(&a.written, &b.written) == 0;
+}
+
 std::optional<std::string> ReadAll(HANDLE handle, DWORD size) {
   std::string bytes(size, '\0');
   DWORD done = 0;
@@ -99,32 +142,31 @@ std::optional<std::string> ReadAll(HANDLE handle, DWORD size) {
 }
 
 // The file's copy, read again when its size or time changed; null when the file cannot be
-// read (it is not there, or it is a folder, or another program holds it shut).
+// read (it is not there, or it is a folder, or another program holds it shut when it is read).
 const FileCopy* CurrentCopy(const char* file) {
   Copies& copies = TheCopies();
   const std::string key = KeyOf(file);
-  UniqueFile handle = OpenForReading(file);
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!handle || !::GetFileInformationByHandle(handle.get(), &info)) {
-    copies.files().erase(key);
+  auto found = copies.files().find(key);
+  std::optional<Stamp> stamp = StampOf(file);
+  if (!stamp) {
+    if (found != copies.files().end()) copies.files().erase(found);
     return nullptr;
   }
-  auto found = copies.files().find(key);
-  if (found != copies.files().end() && found->second.size_low == info.nFileSizeLow &&
-      found->second.size_high == info.nFileSizeHigh &&
-      ::CompareFileTime(&found->second.written, &info.ftLastWriteTime) == 0)
-    return &found->second;
+  if (found != copies.files().end() && found->second.stamp == *stamp) return &found->second;
   if (found != copies.files().end()) copies.files().erase(found);
 
+  UniqueFile handle = OpenForReading(file);
+  if (!handle) return nullptr;
+  // The stamp of what is read: the file may have changed since it was asked.
+  stamp = StampOfOpen(handle.get());
+  if (!stamp) return nullptr;
   FileCopy copy;
-  copy.size_low = info.nFileSizeLow;
-  copy.size_high = info.nFileSizeHigh;
-  copy.written = info.ftLastWriteTime;
-  if (info.nFileSizeHigh == 0) {
-    std::optional<std::string> bytes = ReadAll(handle.get(), info.nFileSizeLow);
+  copy.stamp = *stamp;
+  if (stamp->size_high == 0) {
+    std::optional<std::string> bytes = ReadAll(handle.get(), stamp->size_low);
     if (!bytes) return nullptr;
     // A file that changed while it was read is read again at the next question.
-    if (bytes->size() != info.nFileSizeLow) copy.size_low = ~info.nFileSizeLow;
+    if (bytes->size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
     copy.indexed = !HasByteOrderMark(*bytes);
     if (copy.indexed) copy.index = std::make_unique<ProfileIndex>(*bytes);
   }

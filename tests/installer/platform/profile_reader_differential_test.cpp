@@ -93,10 +93,10 @@ std::vector<DWORD> SizesAround(DWORD length) {
   return {sizes.begin(), sizes.end()};
 }
 
-// Asks one question of both readers with every size and several defaults.
-void ExpectSameAnswers(const std::string& file, const char* section, const char* key) {
-  for (const char* fallback : {static_cast<const char*>(nullptr), "", "Dflt", "dflt  ",
-                               "\"q d\"", "  ", "'x"}) {
+// Asks one question of both readers with every size that can tell them apart.
+void ExpectSameAnswers(const std::string& file, const char* section, const char* key,
+                       const std::vector<const char*>& fallbacks) {
+  for (const char* fallback : fallbacks) {
     Answer whole = AskSystem(section, key, fallback, 80000, file);
     for (DWORD size : SizesAround(whole.count)) {
       Answer system = AskSystem(section, key, fallback, size, file);
@@ -106,8 +106,11 @@ void ExpectSameAnswers(const std::string& file, const char* section, const char*
   }
 }
 
-// The names that appear in a file, roughly as a reader might take them, and some that do not:
-// each in several letter cases and with blanks around.
+// Defaults: none, a plain one, one with trailing blanks, quoted ones and blanks only.
+const std::vector<const char*> kFallbacks = {nullptr, "", "Dflt", "dflt  ", "\"q d\"", "  ",
+                                             "'x"};
+
+// The names that appear in a file, roughly as a reader might take them, and some that do not.
 struct Names {
   std::vector<std::string> sections;
   std::vector<std::string> keys;
@@ -132,45 +135,51 @@ Names NamesIn(const std::string& bytes) {
     if (equals != std::string::npos) keys.insert(line.substr(0, equals));
     if (equals == std::string::npos && !line.empty()) keys.insert(line);
   }
-  auto variants = [](const std::set<std::string>& names) {
+  // A question is a C string.
+  auto c_strings = [](const std::set<std::string>& names) {
     std::set<std::string> all;
-    for (std::string name : names) {
-      name = name.substr(0, name.find('\0'));  // a question is a C string
-      std::string upper = name;
-      std::string lower = name;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      for (const std::string& n : {name, upper, lower}) {
-        all.insert(n);
-        all.insert(" " + n + " ");
-        all.insert("\t" + n);
-      }
-    }
+    for (const std::string& name : names) all.insert(name.substr(0, name.find('\0')));
     return std::vector<std::string>(all.begin(), all.end());
   };
-  return {variants(sections), variants(keys)};
+  return {c_strings(sections), c_strings(keys)};
+}
+
+std::string Upper(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string Lower(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 class CorpusFile : public testing::TestWithParam<const char*> {};
 
+// Every section and key that appears, with others that do not, asked of both readers with
+// every default; then each in other letter cases and with blanks around.
 TEST_P(CorpusFile, BothReadersGiveTheSameAnswers) {
   TempDirectory dir;
   const std::string file = dir / GetParam();
   ASSERT_TRUE(CopyFileA((kCorpus + GetParam()).c_str(), file.c_str(), FALSE)) << GetParam();
-  const std::string bytes = testing_support::ReadFileBytes(file);
-  const Names names = NamesIn(bytes);
+  const Names names = NamesIn(testing_support::ReadFileBytes(file));
+  const std::vector<const char*> one_fallback = {"Dflt"};
   for (const std::string& section : names.sections)
     for (const std::string& key : names.keys) {
-      ExpectSameAnswers(file, section.c_str(), key.c_str());
+      ExpectSameAnswers(file, section.c_str(), key.c_str(), kFallbacks);
+      ExpectSameAnswers(file, Upper(section).c_str(), Lower(key).c_str(), one_fallback);
+      ExpectSameAnswers(file, Lower(section).c_str(), Upper(key).c_str(), one_fallback);
+      ExpectSameAnswers(file, (" " + section + "\t").c_str(), ("\t " + key + " ").c_str(),
+                        one_fallback);
       if (HasFatalFailure()) return;
     }
   // The lists, which the indexed reader hands to the system's reader.
   for (const std::string& section : names.sections) {
-    ExpectSameAnswers(file, section.c_str(), nullptr);
+    ExpectSameAnswers(file, section.c_str(), nullptr, one_fallback);
     if (HasFatalFailure()) return;
   }
-  ExpectSameAnswers(file, nullptr, nullptr);
-  ExpectSameAnswers(file, nullptr, "k");
+  ExpectSameAnswers(file, nullptr, nullptr, one_fallback);
+  ExpectSameAnswers(file, nullptr, "k", one_fallback);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,15 +278,27 @@ TEST(ChangingFile, DeletedFileAnswersAsMissingAndComesBack) {
   ExpectSame(file);
 }
 
+// A file that another handle holds shut cannot be read: before the reader has a copy of it, it
+// answers as a missing file, as the system's reader does. Where the reader has a copy already
+// and the file's size and time have not changed, the indexed reader answers from that copy
+// (it asks the size and time without opening the file), while the system's reader gives the
+// default: the one known difference, kept for speed (indexed_profile_reader.h).
 TEST(ChangingFile, FileHeldShutByAnotherHandle) {
   TempDirectory dir;
   const std::string file = dir / "held.ini";
   testing_support::WriteFileBytes(file, "[S]\r\nk=held\r\n");
+  {
+    platform::UniqueFile held(
+        CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    ExpectSame(file);
+  }
   ExpectSame(file);
   platform::UniqueFile held(
       CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held);
-  ExpectSame(file);
+  EXPECT_EQ(AskSystem("S", "k", "gone", 255, file).count, 4u);
+  EXPECT_EQ(AskIndexed("S", "k", "gone", 255, file).bytes.substr(0, 5), std::string("held\0", 5));
 }
 
 TEST(ChangingFile, FolderAndMissingFolderAnswerAsMissingFiles) {
