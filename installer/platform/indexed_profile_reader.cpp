@@ -95,7 +95,10 @@ using AttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
 // GetFileAttributesExA where the system has it (from Windows NT 4.0 on): it asks without
 // opening the file, some ten times faster under Wine than opening it, which the speed of the
 // whole reader rests on. Windows NT 3.51 lacks it; there the file is opened.
+bool stamps_by_opening = false;
+
 AttributesEx AttributesExFunction() {
+  if (stamps_by_opening) return nullptr;
   static const AttributesEx function = reinterpret_cast<AttributesEx>(reinterpret_cast<void*>(
       ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFileAttributesExA")));
   return function;
@@ -199,6 +202,8 @@ BOOL WritePrivateProfileStringForgetting(LPCSTR section, LPCSTR key, LPCSTR valu
   ::SetLastError(error);
   return written;
 }
+
+void AskFileStampsByOpening(bool by_opening) { stamps_by_opening = by_opening; }
 
 void ForgetProfileFile(const std::string& file) {
   Copies& copies = TheCopies();

@@ -28,6 +28,15 @@ const std::string kCorpus = PROFILE_CORPUS_DIR;
 
 constexpr char kUntouched = '\x5a';
 
+#ifdef PROFILE_STAMPS_BY_OPENING
+// The whole test again, with file stamps asked as Windows NT 3.51 asks them.
+class StampsByOpening : public testing::Environment {
+  void SetUp() override { platform::AskFileStampsByOpening(true); }
+};
+testing::Environment* const stamps_by_opening =
+    testing::AddGlobalTestEnvironment(new StampsByOpening);
+#endif
+
 struct Answer {
   DWORD count;
   std::string bytes;  // the whole buffer and a guard after it
@@ -282,7 +291,8 @@ TEST(ChangingFile, DeletedFileAnswersAsMissingAndComesBack) {
 // answers as a missing file, as the system's reader does. Where the reader has a copy already
 // and the file's size and time have not changed, the indexed reader answers from that copy
 // (it asks the size and time without opening the file), while the system's reader gives the
-// default: the one known difference, kept for speed (indexed_profile_reader.h).
+// default: the one known difference, kept for speed (indexed_profile_reader.h). Where stamps
+// are asked through a handle (Windows NT 3.51), the indexed reader gives the default too.
 TEST(ChangingFile, FileHeldShutByAnotherHandle) {
   TempDirectory dir;
   const std::string file = dir / "held.ini";
@@ -297,8 +307,12 @@ TEST(ChangingFile, FileHeldShutByAnotherHandle) {
   platform::UniqueFile held(
       CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held);
+#ifdef PROFILE_STAMPS_BY_OPENING
+  ExpectSame(file);
+#else
   EXPECT_EQ(AskSystem("S", "k", "gone", 255, file).count, 4u);
   EXPECT_EQ(AskIndexed("S", "k", "gone", 255, file).bytes.substr(0, 5), std::string("held\0", 5));
+#endif
 }
 
 TEST(ChangingFile, FolderAndMissingFolderAnswerAsMissingFiles) {
