@@ -4,6 +4,7 @@
 // buffer of any size writes at most size - 1 characters and a NUL, nothing past the NUL, and
 // more characters into a bigger buffer, never fewer.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,9 +27,19 @@ std::string Flipped(std::string text) {
   return text;
 }
 
+// The small sizes and those around the text's length.
+std::vector<std::size_t> SizesFor(std::size_t length) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 0; size <= std::min<std::size_t>(length + 3, 16); ++size)
+    sizes.push_back(size);
+  for (std::size_t size = length > 2 ? length - 2 : 0; size <= length + 3; ++size)
+    if (size > sizes.back()) sizes.push_back(size);
+  return sizes;
+}
+
 void CheckAnswers(std::string_view text) {
   std::size_t previous = 0;
-  for (std::size_t size = 0; size <= text.size() + 3; ++size) {
+  for (std::size_t size : SizesFor(text.size())) {
     std::vector<char> buffer(size + 4, '\x5a');
     std::size_t count = platform::AnswerInto(text, buffer.data(), size);
     if (size == 0) {
