@@ -105,11 +105,9 @@ AttributesEx AttributesExFunction() {
 }
 
 std::optional<Stamp> StampOfOpen(HANDLE handle) {
-  Stamp stamp;
-  stamp.size_low = ::GetFileSize(handle, &stamp.size_high);
-  if (stamp.size_low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) return std::nullopt;
-  if (!::GetFileTime(handle, nullptr, nullptr, &stamp.written)) return std::nullopt;
-  return stamp;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return Stamp{info.nFileSizeLow, info.nFileSizeHigh, info.ftLastWriteTime};
 }
 
 // The stamp of a file, not of a folder; nothing when there is no such file.
@@ -128,7 +126,8 @@ std::optional<Stamp> StampOf(const char* file) {
 
 bool operator==(const Stamp& a, const Stamp& b) {
   return a.size_low == b.size_low && a.size_high == b.size_high &&
-         ::CompareFileTime(&a.written, &b.written) == 0;
+         a.written.dwLowDateTime == b.written.dwLowDateTime &&
+         a.written.dwHighDateTime == b.written.dwHighDateTime;
 }
 
 std::optional<std::string> ReadAll(HANDLE handle, DWORD size) {
@@ -176,11 +175,22 @@ const FileCopy* CurrentCopy(const char* file) {
   return &copies.files().insert_or_assign(key, std::move(copy)).first->second;
 }
 
+// True where the system's ANSI code page has one byte a character, as the index reads its
+// files. In a code page of two-byte characters a second byte may be a letter, a '[' or a ']',
+// which the system's reader, reading the file as characters, does not take as such.
+bool IsSingleByteCodePage() {
+  static const bool single_byte = [] {
+    CPINFO info{};
+    return ::GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+  }();
+  return single_byte;
+}
+
 }  // namespace
 
 DWORD IndexedGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer,
                                      DWORD size, LPCSTR file) {
-  if (!section || !key || !file || !IsFullPath(file))
+  if (!section || !key || !file || !IsFullPath(file) || !IsSingleByteCodePage())
     return ::GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
   Copies& copies = TheCopies();
   {

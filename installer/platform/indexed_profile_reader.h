@@ -14,7 +14,9 @@
 // apart by their full path, without regard to case. Questions that this reader does not
 // index are handed to the system's reader unchanged: a null section (the list of sections)
 // or a null key (the list of keys), a file not named by its full path (the system looks for
-// it in the Windows directory), and a file that begins with a byte-order mark.
+// it in the Windows directory), a file that begins with a byte-order mark, and every question
+// where the system's ANSI code page has characters of two bytes (the index reads a file one
+// byte a character).
 
 #include <windows.h>
 
