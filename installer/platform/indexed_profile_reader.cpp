@@ -164,7 +164,9 @@ const FileCopy* CurrentCopy(const char* file) {
   if (!stamp) return nullptr;
   FileCopy copy;
   copy.stamp = *stamp;
-  if (stamp->size_high == 0) {
+  // A file bigger than any profile file is left to the system's reader.
+  constexpr DWORD kLargestIndexed = 64u << 20;
+  if (stamp->size_high == 0 && stamp->size_low <= kLargestIndexed) {
     std::optional<std::string> bytes = ReadAll(handle.get(), stamp->size_low);
     if (!bytes) return nullptr;
     // A file that changed while it was read is read again at the next question.
@@ -219,6 +221,14 @@ void ForgetProfileFile(const std::string& file) {
   Copies& copies = TheCopies();
   Locked locked(copies.lock());
   copies.files().erase(KeyOf(file.c_str()));
+  // A name without a full path is the system's to resolve: in the Windows directory, where the
+  // same file may have been read by its full path.
+  if (!IsFullPath(file.c_str())) {
+    char windows[MAX_PATH];
+    UINT length = ::GetWindowsDirectoryA(windows, sizeof windows);
+    if (length > 0 && length < sizeof windows)
+      copies.files().erase(KeyOf((std::string(windows, length) + "\\" + file).c_str()));
+  }
 }
 
 }  // namespace platform

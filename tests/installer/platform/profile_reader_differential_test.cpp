@@ -381,6 +381,23 @@ TEST(HandedToTheSystem, FileWithoutAPathIsTheWindowsDirectorys) {
   DeleteFileA(file.c_str());
 }
 
+// A write through the table's writer by a bare name drops the copy read by the full path in
+// the Windows directory.
+TEST(ServicesWriter, BareNameWriteDropsTheWindowsDirectorysCopy) {
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, sizeof windows);
+  const std::string file = std::string(windows) + "\\profile_writer_test.ini";
+  testing_support::WriteFileBytes(file, "[S]\r\nk=1\r\n");
+  ExpectSame(file);
+  const FILETIME before = WrittenTime(file);
+  ASSERT_TRUE(platform::Services().WritePrivateProfileStringA("S", "k", "2",
+                                                              "profile_writer_test.ini"));
+  SetWrittenTime(file, before);
+  ExpectSame(file);
+  EXPECT_EQ(AskIndexed("S", "k", "", 255, file).bytes.substr(0, 2), std::string("2\0", 2));
+  DeleteFileA(file.c_str());
+}
+
 // A replaced reader still serves every caller of the table.
 TEST(ServicesTable, ReaderCanBeReplaced) {
   platform::Replaced<&platform::WindowsServices::GetPrivateProfileStringA> replaced(
