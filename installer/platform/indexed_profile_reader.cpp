@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "installer/platform/profile_index.h"
 #include "installer/platform/win_handles.h"
@@ -22,7 +21,7 @@ struct Stamp {
 // What the reader keeps of one file.
 struct FileCopy {
   Stamp stamp;
-  // False for a file handed to the system's reader (one with a byte-order mark).
+  // False for a file handed to the system's reader (one with a byte-order mark, or too big).
   bool indexed = false;
   std::unique_ptr<ProfileIndex> index;
 };
