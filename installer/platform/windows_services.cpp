@@ -2,6 +2,8 @@
 
 #include <rpc.h>
 
+#include "installer/platform/indexed_profile_reader.h"
+
 #include <vector>
 
 namespace platform {
@@ -26,8 +28,9 @@ long RpcProtocolCheckReal(const std::string& protocol_sequence) {
 
 WindowsServices RealServices() {
   WindowsServices s;
-  s.GetPrivateProfileStringA = ::GetPrivateProfileStringA;
-  s.WritePrivateProfileStringA = ::WritePrivateProfileStringA;
+  // From one parsed copy of each file; a write drops the file's copy (indexed_profile_reader.h).
+  s.GetPrivateProfileStringA = IndexedGetPrivateProfileString;
+  s.WritePrivateProfileStringA = WritePrivateProfileStringForgetting;
   s.GetWindowsDirectoryA = ::GetWindowsDirectoryA;
   s.GetSystemDirectoryA = ::GetSystemDirectoryA;
   s.GetDriveTypeA = ::GetDriveTypeA;

@@ -23,7 +23,8 @@
 namespace platform {
 
 struct WindowsServices {
-  // Profile files.
+  // Profile files. The reader answers as the system's does, from one parsed copy of each file
+  // (indexed_profile_reader.h); the writer drops the copy of the file it writes.
   std::function<DWORD(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size,
                       LPCSTR file)>
       GetPrivateProfileStringA;

@@ -6,6 +6,7 @@
 
 #include "installer/platform/before_image.h"
 #include "installer/platform/forms.h"
+#include "installer/platform/indexed_profile_reader.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/text_line_reader.h"
 #include "installer/platform/win_handles.h"
@@ -72,10 +73,14 @@ void CopyOntoMissingTarget(session::Session& session, const std::string& target,
     session::CommitLogAction(session);
   }
   // Fails rather than replaces, should something unreadable stand at the target path.
-  if (!::CopyFileA(merge_file.c_str(), target.c_str(), TRUE))
+  const BOOL copied = ::CopyFileA(merge_file.c_str(), target.c_str(), TRUE);
+  const DWORD error = GetLastError();
+  // The copy keeps the merge file's time: the reader's copy of the target must go.
+  platform::ForgetProfileFile(target);
+  if (!copied)
     throw platform::SetupError(platform::kErrorPathNotFound,
                                "\"" + merge_file + "\" cannot be copied to \"" + target + "\"",
-                               GetLastError());
+                               error);
   for (const session::LoggedAction& action : actions) session::RecordInstalled(session, action);
 }
 

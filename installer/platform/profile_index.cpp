@@ -1,0 +1,118 @@
+#include "installer/platform/profile_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The blanks around names and values in a file.
+bool IsFileBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+// The blanks around an asked name: CR and LF too, which a line of the file cannot hold.
+bool IsAskedBlank(char c) { return IsFileBlank(c) || c == '\r' || c == '\n'; }
+
+template <typename Blank>
+std::string_view Trimmed(std::string_view text, Blank blank) {
+  std::size_t start = 0;
+  std::size_t end = text.size();
+  while (start < end && blank(text[start])) ++start;
+  while (end > start && blank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+// Up to the first NUL.
+std::string_view UpToNul(std::string_view text) {
+  std::size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+// A name from the file as it is compared: trimmed, cut at a NUL, A-Z as a-z.
+std::string FileName(std::string_view text) {
+  std::string name(UpToNul(Trimmed(text, IsFileBlank)));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+std::string AskedName(std::string_view text) {
+  std::string name(Trimmed(text, IsAskedBlank));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+bool IsQuoted(std::string_view text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+         text.back() == text.front();
+}
+
+}  // namespace
+
+ProfileIndex::ProfileIndex(std::string_view bytes) {
+  // The section with the empty name comes first, whether or not lines come before a header.
+  Keys* current = &sections_[""];
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+      ++start;
+
+    std::string_view text = Trimmed(line, IsFileBlank);
+    if (!text.empty() && text.front() == '[') {
+      std::size_t close = text.rfind(']');
+      if (close != std::string_view::npos && close > 0) {
+        // A section seen before keeps its keys; this one's are never found.
+        auto [section, fresh] = sections_.try_emplace(FileName(text.substr(1, close - 1)));
+        current = fresh ? &section->second : nullptr;
+        continue;
+      }
+    }
+    std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || current == nullptr) continue;
+    current->try_emplace(FileName(text.substr(0, equals)),
+                         UpToNul(Trimmed(text.substr(equals + 1), IsFileBlank)));
+  }
+}
+
+const std::string* ProfileIndex::Find(std::string_view section, std::string_view key) const {
+  auto found_section = sections_.find(AskedName(section));
+  if (found_section == sections_.end()) return nullptr;
+  auto found_key = found_section->second.find(AskedName(key));
+  if (found_key == found_section->second.end()) return nullptr;
+  return &found_key->second;
+}
+
+bool HasByteOrderMark(std::string_view bytes) {
+  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+         bytes.starts_with("\xFE\xFF");
+}
+
+std::size_t AnswerInto(std::string_view text, char* buffer, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view shown = text;
+  std::size_t count;
+  if (IsQuoted(text)) {
+    shown = text.substr(1, text.size() - 2);
+    count = size >= shown.size() + 2 ? shown.size()
+                                     : std::min(size - 1, shown.empty() ? 0 : shown.size() - 1);
+  } else {
+    count = std::min(size - 1, shown.size());
+  }
+  std::memcpy(buffer, shown.data(), count);
+  buffer[count] = '\0';
+  return count;
+}
+
+std::string_view DefaultText(const char* fallback) {
+  std::string_view text = fallback ? fallback : "";
+  while (text.size() > 1 && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace platform
