@@ -19,6 +19,8 @@ struct FileFacts {
 // The file's size and date; nothing when there is no such file (or it is a folder).
 std::optional<FileFacts> FactsOfFile(const std::string& path);
 bool IsFolder(const std::string& path);
+// True when the path is a folder with anything in it.
+bool HasEntries(const std::string& folder);
 
 // The path of the entry of the folder with that name, letter case ignored as the installer's
 // system ignores it; nothing when the folder has none.

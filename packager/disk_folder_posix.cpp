@@ -26,6 +26,11 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
+bool HasEntries(const std::string& folder) {
+  std::error_code error;
+  return IsFolder(folder) && !std::filesystem::is_empty(folder, error);
+}
+
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);

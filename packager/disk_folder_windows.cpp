@@ -43,6 +43,18 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool HasEntries(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  OwnedFind find(::FindFirstFileA((folder + "/*").c_str(), &entry));
+  if (find.get() == INVALID_HANDLE_VALUE) find.release();
+  if (!find) return false;
+  do {
+    std::string name = entry.cFileName;
+    if (name != "." && name != "..") return true;
+  } while (::FindNextFileA(find.get(), &entry));
+  return false;
+}
+
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
   // The system matches names without regard to case; a wildcard would match more.
   if (name.find_first_of("*?") != std::string::npos) return std::nullopt;

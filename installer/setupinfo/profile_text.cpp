@@ -1,16 +1,11 @@
 #include "installer/setupinfo/profile_text.h"
 
+#include <algorithm>
+
 #include "installer/text/path_text.h"
 
 namespace setupinfo {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
-  std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::string_view WithoutEnclosingQuotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -21,31 +16,40 @@ std::string_view WithoutEnclosingQuotes(std::string_view value) {
 
 }  // namespace
 
-std::vector<ProfileSection> ParseProfileText(std::string_view text) {
-  std::vector<ProfileSection> sections;
+std::string_view BlanksTrimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take) {
   int line_number = 0;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trimmed(text.substr(at, end - at));
+    std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    take(++line_number, text.substr(at, end - at));
     at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-    ++line_number;
+  }
+}
+
+std::vector<ProfileSection> ParseProfileText(std::string_view text) {
+  std::vector<ProfileSection> sections;
+  ForEachTextLine(text, [&](int line_number, std::string_view whole_line) {
+    std::string_view line = BlanksTrimmed(whole_line);
     if (!line.empty() && line.front() == '[') {
       std::size_t close = line.find(']');
-      sections.push_back(
-          {std::string(Trimmed(line.substr(
-               1, close == std::string_view::npos ? std::string_view::npos : close - 1))),
-           line_number,
-           {}});
-      continue;
+      std::string_view name = line.substr(1, close == std::string_view::npos ? close : close - 1);
+      sections.push_back({std::string(BlanksTrimmed(name)), line_number, {}});
+      return;
     }
     std::size_t equals = line.find('=');
-    if (sections.empty() || equals == std::string_view::npos) continue;
+    if (sections.empty() || equals == std::string_view::npos || line.front() == ';') return;
     sections.back().keys.push_back(
-        {std::string(Trimmed(line.substr(0, equals))),
-         std::string(WithoutEnclosingQuotes(Trimmed(line.substr(equals + 1)))), line_number});
-  }
+        {std::string(BlanksTrimmed(line.substr(0, equals))),
+         std::string(WithoutEnclosingQuotes(BlanksTrimmed(line.substr(equals + 1)))), line_number});
+  });
   return sections;
 }
 

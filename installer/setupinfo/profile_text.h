@@ -3,6 +3,7 @@
 // that checks a setup information file away from Windows reads the very values the installer
 // reads through GetPrivateProfileString.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,20 @@ struct ProfileSection {
   std::vector<ProfileKey> keys;
 };
 
+// Calls the function with each line of the text, numbered from 1, as it stands. Lines end at
+// CR LF, a lone CR or a lone LF.
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take);
+
 // The sections of the text in their order, each with its keys in theirs. A line is taken
-// without the blanks and tabs around it; "[name]" begins a section (the name is what stands
-// before the first "]"); "name=value" inside a section is a key, its value without blanks
-// around it and without one pair of matching quotes (' or ") around the whole; any other line
-// is no key. Lines end at CR LF, a lone CR or a lone LF.
+// without the blanks and tabs around it (BlanksTrimmed); "[name]" begins a section (the name is
+// what stands before the first "]"); "name=value" inside a section is a key, its value without
+// blanks around it and without one pair of matching quotes (' or ") around the whole; a ";" comment
+// and any other line is no key.
 std::vector<ProfileSection> ParseProfileText(std::string_view text);
+
+// The text without the blanks and tabs at its ends.
+std::string_view BlanksTrimmed(std::string_view text);
 
 // The first section of that name (letter case ignored), as the system's reader finds it;
 // nullptr when there is none.
