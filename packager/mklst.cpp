@@ -28,7 +28,8 @@ constexpr char kUsage[] =
     "  disk's files in OUT_DIR itself) from the description and the files of PRODUCT_DIR. Each\n"
     "  disk holds at most BYTES, every file rounded up to whole allocation units (512 bytes\n"
     "  unless given); without a disk size, files the description gives no disk go onto disk 1.\n"
-    "  OUT_DIR must be empty or missing. Nothing is written when the description is malformed.\n"
+    "  The disk folders must be empty or missing. Nothing is written when the description is\n"
+    "  malformed.\n"
     "       mklst --check SETUP.LST [SOURCE_DIR]\n"
     "  Checks the setup information file as the installer reads it; with SOURCE_DIR, also the\n"
     "  source files on its disks (SOURCE_DIR/disk1, disk2, ..., or SOURCE_DIR itself for a\n"
@@ -177,8 +178,6 @@ int Make(const std::vector<std::string>& arguments) {
   if (!text) throw packager::PackagerError("cannot read " + description_path);
   if (!packager::IsFolder(options->paths[1]))
     throw packager::PackagerError(options->paths[1] + " is not a folder");
-  if (packager::HasEntries(out))
-    throw packager::PackagerError(out + " is not empty: nothing in it is replaced");
 
   packager::ParsedDescription parsed = packager::ParseDescription(*text);
   if (!parsed.description) {
@@ -208,6 +207,10 @@ int Make(const std::vector<std::string>& arguments) {
   auto folder_of = [&](int disk) {
     return options->one_folder ? out : out + "/disk" + std::to_string(disk);
   };
+  for (int disk = 1; disk <= plan.disk_count; ++disk)
+    if (packager::HasEntries(folder_of(disk)))
+      throw packager::PackagerError(folder_of(disk) +
+                                    " is not empty: mklst replaces nothing, nothing was written");
   for (int disk = 1; disk <= plan.disk_count; ++disk) packager::MakeFolders(folder_of(disk));
   for (const packager::DiskCopy& copy : plan.copies) {
     std::string path = folder_of(copy.disk) + "/" + copy.path_on_disk;
