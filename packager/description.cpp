@@ -94,7 +94,7 @@ class Parser {
   void ReadSection(const setupinfo::ProfileSection& section) {
     if (text::SameIgnoringCase(section.name, setupinfo::kSetupSection)) {
       for (const setupinfo::ProfileKey& key : section.keys)
-        description_.setup_keys.push_back({key.name, key.value});
+        description_.setup_keys.push_back({key.name, key.value, key.line_number});
       return;
     }
     if (text::SameIgnoringCase(section.name, kDisk1Section)) {
@@ -132,8 +132,10 @@ class Parser {
         else if (!text::SameIgnoringCase(files.files.back().register_text,
                                          registration::kRemoteServer))
           Error(key.line_number, "a Remote= key is for a file registered as $(REMOTE)");
-        else
+        else {
           files.files.back().remote = key.value;
+          files.files.back().remote_line_number = key.line_number;
+        }
       } else {
         Error(key.line_number,
               "a file section holds File= and Remote= keys, not " + key.name + "=");

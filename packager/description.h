@@ -24,6 +24,7 @@ struct FileEntry {
   std::vector<int> disks;
   bool without_version = false;  // the line leaves the version to the installer to read
   std::string remote;            // the value of the line's Remote key
+  int remote_line_number = 0;
 };
 
 struct FileSection {
@@ -34,6 +35,7 @@ struct FileSection {
 struct SetupKey {
   std::string name;
   std::string value;
+  int line_number = 0;
 };
 
 // A file disk 1 carries besides those of the lines, under its path in the product folder.

@@ -199,7 +199,8 @@ int Make(const std::vector<std::string>& arguments) {
   if (!findings.empty()) {
     std::vector<packager::DescriptionError> errors;
     for (const packager::Finding& finding : findings)
-      errors.push_back({0, "the SETUP.LST it makes: " + packager::FindingText(finding)});
+      errors.push_back({packager::DescriptionLineOf(plan, finding.section, finding.key),
+                        "makes a line the installer refuses: " + finding.reason});
     PrintErrors(description_path, errors);
     return kUsageError;
   }

@@ -102,7 +102,7 @@ class Planner {
     for (int attempt = 0; attempt < 4; ++attempt) {
       ProductPlan plan;
       if (!LayOut(setup_list_size)) return {std::nullopt, std::move(errors_)};
-      plan.setup_list = SetupListText();
+      plan.setup_list = SetupListText(plan.origins);
       if (static_cast<std::int64_t>(plan.setup_list.size()) <= setup_list_size) {
         plan.copies = Copies();
         plan.disk_count = disks_count_;
@@ -253,11 +253,16 @@ class Planner {
     return version ? "," + VersionText(*version) : "";
   }
 
-  std::string SetupListText() const {
+  // The text, and for each key the description's line it comes from.
+  std::string SetupListText(std::vector<KeyOrigin>& origins) const {
+    origins.clear();
     std::string text = "; Made by mklst from " + description_name_ +
                        ": sizes, dates and versions are those of the files on the disks.\r\n";
     text += std::string("[") + setupinfo::kSetupSection + "]\r\n";
-    for (const SetupKey& key : description_.setup_keys) text += key.name + "=" + key.value + "\r\n";
+    for (const SetupKey& key : description_.setup_keys) {
+      text += key.name + "=" + key.value + "\r\n";
+      origins.push_back({setupinfo::kSetupSection, key.name, key.line_number});
+    }
     for (const FileSection& section : description_.sections) {
       text += "\r\n[" + section.name + "]\r\n";
       int n = 0;
@@ -269,8 +274,10 @@ class Planner {
         int first_number = n + 1;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
           bool more = i + 1 < pieces.size();
-          text += setupinfo::kFileKey + std::to_string(++n) + "=" + std::to_string(pieces[i].disk) +
-                  "," + (more ? "1" : "") + "," + LineName(pieces[i].name) + "," + destination;
+          std::string key = setupinfo::kFileKey + std::to_string(++n);
+          origins.push_back({section.name, key, entry.line_number});
+          text += key + "=" + std::to_string(pieces[i].disk) + "," + (more ? "1" : "") + "," +
+                  LineName(pieces[i].name) + "," + destination;
           if (i == 0)
             text += "," + entry.directory + "," + entry.register_text + "," +
                     (entry.shared ? "$(Shared)" : "") + "," + LineDate(entry, placement.facts) +
@@ -278,9 +285,11 @@ class Planner {
                     VersionField(entry, placement.facts);
           text += "\r\n";
         }
-        if (!entry.remote.empty())
-          text +=
-              setupinfo::kRemoteKey + std::to_string(first_number) + "=" + entry.remote + "\r\n";
+        if (!entry.remote.empty()) {
+          std::string key = setupinfo::kRemoteKey + std::to_string(first_number);
+          origins.push_back({section.name, key, entry.remote_line_number});
+          text += key + "=" + entry.remote + "\r\n";
+        }
       }
     }
     return text;
@@ -326,6 +335,13 @@ class Planner {
 };
 
 }  // namespace
+
+int DescriptionLineOf(const ProductPlan& plan, const std::string& section, const std::string& key) {
+  for (const KeyOrigin& origin : plan.origins)
+    if (text::SameIgnoringCase(origin.section, section) && text::SameIgnoringCase(origin.key, key))
+      return origin.line_number;
+  return 0;
+}
 
 PlannedProduct PlanProduct(const Description& description, const ProductFiles& files,
                            const DiskSpace& space, const std::string& description_name) {

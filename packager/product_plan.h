@@ -42,8 +42,16 @@ struct DiskCopy {
   std::optional<setupinfo::LineDate> date;
 };
 
+// The description's line that a key of SETUP.LST comes from.
+struct KeyOrigin {
+  std::string section;
+  std::string key;
+  int line_number = 0;
+};
+
 struct ProductPlan {
   std::string setup_list;  // the text of SETUP.LST, which goes onto disk 1
+  std::vector<KeyOrigin> origins;
   std::vector<DiskCopy> copies;
   int disk_count = 1;
 };
@@ -52,6 +60,9 @@ struct PlannedProduct {
   std::optional<ProductPlan> plan;
   std::vector<DescriptionError> errors;  // each naming the description's line (0: none)
 };
+
+// The description's line of the key; 0 when the plan made no such key.
+int DescriptionLineOf(const ProductPlan& plan, const std::string& section, const std::string& key);
 
 PlannedProduct PlanProduct(const Description& description, const ProductFiles& files,
                            const DiskSpace& space, const std::string& description_name);
