@@ -91,7 +91,15 @@ class Parser {
     });
   }
 
-  void ReadSection(const setupinfo::ProfileSection& section) {
+  // The profile reader takes a comment holding "=" for a key whose name begins with ";".
+  static setupinfo::ProfileSection WithoutComments(setupinfo::ProfileSection section) {
+    std::erase_if(section.keys,
+                  [](const setupinfo::ProfileKey& key) { return key.name.starts_with(';'); });
+    return section;
+  }
+
+  void ReadSection(const setupinfo::ProfileSection& commented) {
+    setupinfo::ProfileSection section = WithoutComments(commented);
     if (text::SameIgnoringCase(section.name, setupinfo::kSetupSection)) {
       for (const setupinfo::ProfileKey& key : section.keys)
         description_.setup_keys.push_back({key.name, key.value, key.line_number});

@@ -104,7 +104,8 @@ class Checker {
         Add(section.name, "", section.line_number,
             "a second [" + section.name + "] section: the installer reads only the first");
       for (const ProfileKey& key : section.keys)
-        if (setupinfo::FindProfileKey(section, key.name) != &key)
+        // A comment holding "=" reads as a key no one asks for.
+        if (!key.name.starts_with(';') && setupinfo::FindProfileKey(section, key.name) != &key)
           Add(section.name, key.name, key.line_number,
               "a second " + key.name + " key: the installer reads only the first");
     }

@@ -45,7 +45,7 @@ std::vector<ProfileSection> ParseProfileText(std::string_view text) {
       return;
     }
     std::size_t equals = line.find('=');
-    if (sections.empty() || equals == std::string_view::npos || line.front() == ';') return;
+    if (sections.empty() || equals == std::string_view::npos) return;
     sections.back().keys.push_back(
         {std::string(BlanksTrimmed(line.substr(0, equals))),
          std::string(WithoutEnclosingQuotes(BlanksTrimmed(line.substr(equals + 1)))), line_number});

@@ -30,8 +30,8 @@ void ForEachTextLine(std::string_view text,
 // The sections of the text in their order, each with its keys in theirs. A line is taken
 // without the blanks and tabs around it (BlanksTrimmed); "[name]" begins a section (the name is
 // what stands before the first "]"); "name=value" inside a section is a key, its value without
-// blanks around it and without one pair of matching quotes (' or ") around the whole; a ";" comment
-// and any other line is no key.
+// blanks around it and without one pair of matching quotes (' or ") around the whole; any other
+// line is no key. As for the system's reader, a ";" that begins a line is part of a key's name.
 std::vector<ProfileSection> ParseProfileText(std::string_view text);
 
 // The text without the blanks and tabs at its ends.

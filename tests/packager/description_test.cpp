@@ -16,6 +16,7 @@ TEST(Description, ReadsEntriesRemoteKeysAndCarriedFilesInTheInstallersOrder) {
       "File=bin\\Z.EXE,,Zazuz\\\n"
       "[Setup]\nTitle=Product\n"
       "[Files]\n"
+      "; File=a comment, not an entry\n"
       "File=\"notes, first.txt\",\"Release Notes.txt\",$(AppPath),,shared,3/14/97,1 2,none\n"
       "File=A.VBR,,$(AppPath),$(REMOTE)\n"
       "Remote=\"host\",ncacn_ip_tcp,2\n"

@@ -96,9 +96,11 @@ TEST(SetupListCheck, FindsWhatAnInstallationMeetsLater) {
   }
 }
 
+// A comment repeated is no repeated key.
 TEST(SetupListCheck, TitleIsRequiredAndOnlyTheFirstOfARepeatedNameIsRead) {
   std::vector<Finding> findings = CheckSetupList(
-      "[Setup]\nAppExe=A.EXE\n[Files]\n[Files]\nFile1=1,,A,A,$(AppPath),,,1/1/97,1\n");
+      "[Setup]\nAppExe=A.EXE\n; a comment=1\n; a comment=1\n[Files]\n[Files]\n"
+      "File1=1,,A,A,$(AppPath),,,1/1/97,1\n");
   EXPECT_THAT(findings, ElementsAre(Field(&Finding::reason, HasSubstr("second [Files]")),
                                     Field(&Finding::reason, HasSubstr("no title"))));
 }
