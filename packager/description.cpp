@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <sstream>
 
 #include "installer/registration/registration.h"
 #include "installer/setupinfo/file_line.h"
@@ -42,14 +41,15 @@ std::string SlashPath(std::string path) {
 
 std::optional<std::vector<int>> DisksOf(const std::string& text) {
   std::vector<int> disks;
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string::npos;
+       at = text.find_first_not_of(' ', at)) {
+    std::size_t end = std::min(text.find(' ', at), text.size());
     int disk = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), disk);
-    if (error != std::errc() || end != word.data() + word.size() || disk < 1 || disk > kLargestDisk)
+    auto [stop, error] = std::from_chars(text.data() + at, text.data() + end, disk);
+    if (error != std::errc() || stop != text.data() + end || disk < 1 || disk > kLargestDisk)
       return std::nullopt;
     disks.push_back(disk);
+    at = end;
   }
   return disks;
 }
