@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "installer/setupinfo/file_line.h"
+#include "packager/setup_list_check.h"
 
 namespace packager {
 
-struct FileFacts {
-  std::int64_t size = 0;
-  setupinfo::LineDate date;  // of its last change, in UTC
-};
+// A file's size and the day of its last change, in UTC: what the check asks of a source file.
+using FileFacts = SourceFile;
 
 // The file's size and date; nothing when there is no such file (or it is a folder).
 std::optional<FileFacts> FactsOfFile(const std::string& path);

@@ -44,9 +44,7 @@ packager::SourceLookup SourcesIn(const std::string& source_directory) {
         if (!packager::IsFolder(folder)) folder = source_directory;
         std::optional<std::string> path = packager::FindInFolder(folder, name);
         if (!path) return std::nullopt;
-        std::optional<packager::FileFacts> facts = packager::FactsOfFile(*path);
-        if (!facts) return std::nullopt;
-        return packager::SourceFile{facts->size, facts->date};
+        return packager::FactsOfFile(*path);
       };
 }
 
