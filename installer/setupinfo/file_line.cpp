@@ -123,35 +123,49 @@ std::optional<std::string> FieldBeforeComma(const std::string& line, std::size_t
   return field;
 }
 
+// False with the fault's description, for the verdict's caller.
+bool Fault(std::string& fault, std::string description) {
+  fault = std::move(description);
+  return false;
+}
+
 // Fields 5 to 10 (directory, register text, shared, date, size, version) from the position
-// on; false when one breaks its rule. Every field up to the date must end with a comma.
+// on; false when one breaks its rule, with the rule in the fault. Every field up to the date
+// must end with a comma.
 bool ReadDestinationFields(const std::string& line, std::size_t position,
-                           const FileLineDependencies& dependencies, FileRecord& next) {
+                           const FileLineDependencies& dependencies, FileRecord& next,
+                           std::string& fault) {
+  constexpr char kTooFewFields[] = "the line ends before its size: every comma up to it is needed";
   std::optional<std::string> directory = FieldBeforeComma(line, position);
-  if (!directory) return false;
+  if (!directory) return Fault(fault, kTooFewFields);
   next.system_file = ContainsIgnoringCase(*directory, kSystemFileMacro);
   next.destination_directory =
       dependencies.validate_path(dependencies.resolve_destination_macro(*directory));
   if (next.destination_directory.empty() || text::IsUncPath(next.destination_directory))
-    return false;
+    return Fault(fault, "the destination directory \"" + *directory +
+                            "\" names no usable directory, or a network path");
 
   std::optional<std::string> register_text = FieldBeforeComma(line, position);
-  if (!register_text) return false;
+  if (!register_text) return Fault(fault, kTooFewFields);
   next.register_text = *register_text;
   std::optional<std::string> shared = FieldBeforeComma(line, position);
-  if (!shared) return false;
+  if (!shared) return Fault(fault, kTooFewFields);
   if (!shared->empty()) {
-    if (!text::SameIgnoringCase(*shared, kSharedMark) || next.system_file) return false;
+    if (!text::SameIgnoringCase(*shared, kSharedMark))
+      return Fault(fault, "the shared field is neither empty nor $(Shared)");
+    if (next.system_file) return Fault(fault, "a system file cannot be shared");
     next.shared = true;
   }
 
   std::optional<std::string> date = FieldBeforeComma(line, position);
-  if (!date || !IsDateText(*date)) return false;
+  if (!date) return Fault(fault, kTooFewFields);
+  if (!IsDateText(*date))
+    return Fault(fault, "the date \"" + *date + "\" is no real month/day/year");
   next.date = ParseLineDate(*date);
   std::size_t comma = line.find(',', position);
   next.size =
       text::RoundToInt32(text::NumericValue(Between(line, position, std::min(comma, line.size()))));
-  if (next.size < 0) return false;
+  if (next.size < 0) return Fault(fault, "the size is negative");
   if (comma == kNone)
     setupinfo::MarkNoVersion(next.version);
   else
@@ -218,6 +232,16 @@ std::string ReadLineField(const std::string& line, std::size_t& position, bool& 
 
 LineVerdict ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
                           std::string& split_file_name, FileRecord& record) {
+  std::string fault;
+  return ParseFileLine(line, dependencies, split_file_name, record, fault);
+}
+
+LineVerdict ParseFileLine(const std::string& line, const FileLineDependencies& dependencies,
+                          std::string& split_file_name, FileRecord& record, std::string& fault) {
+  auto invalid = [&fault](std::string description) {
+    fault = std::move(description);
+    return LineVerdict::kInvalid;
+  };
   FileRecord next = record;
   std::string split = split_file_name;
   next.system_file = false;
@@ -225,27 +249,33 @@ LineVerdict ParseFileLine(const std::string& line, const FileLineDependencies& d
 
   std::size_t position = 0;
   std::optional<std::string> disk = FieldBeforeComma(line, position);
-  if (!disk) return LineVerdict::kInvalid;
+  if (!disk) return invalid("the line has no comma after its disk");
   next.source_disk = text::RoundToInt16(text::NumericValue(*disk));
-  if (next.source_disk < 1) return LineVerdict::kInvalid;
+  if (next.source_disk < 1) return invalid("the source disk is not a number of 1 or more");
   std::optional<std::string> split_field = FieldBeforeComma(line, position);
-  if (!split_field) return LineVerdict::kInvalid;
+  if (!split_field) return invalid("the line has no comma after its split field");
   next.split = !split_field->empty();
 
   bool error = false;
   next.source_name = ReadLineField(line, position, error);
-  if (error || text::IsUncPath(next.source_name)) return LineVerdict::kInvalid;
+  if (error) return invalid("the source name is empty or its quotes are unbalanced");
+  if (text::IsUncPath(next.source_name)) return invalid("the source name is a network path");
   position += 1;
   next.destination_name = ReadLineField(line, position, error);
-  if (error || text::IsUncPath(next.destination_name)) return LineVerdict::kInvalid;
+  if (error) return invalid("the destination name is empty or its quotes are unbalanced");
+  if (text::IsUncPath(next.destination_name))
+    return invalid("the destination name is a network path");
 
   // A line that ends after the names is a later piece of the split file being read; a line
   // that goes on begins a file of its own, which it cannot while a split file lacks its last
   // piece.
   bool continuation = position >= line.size();
   if (continuation) {
-    if (split.empty() || !text::SameIgnoringCase(split, next.destination_name))
-      return LineVerdict::kInvalid;
+    if (split.empty())
+      return invalid("the line ends after the names, but no split file is being read");
+    if (!text::SameIgnoringCase(split, next.destination_name))
+      return invalid("a piece of " + next.destination_name + " while the pieces of " + split +
+                     " are being read");
     next.destination_directory.clear();
     if (!next.split) split.clear();
   } else if (!split.empty()) {
@@ -253,7 +283,7 @@ LineVerdict ParseFileLine(const std::string& line, const FileLineDependencies& d
   } else if (next.split) {
     split = next.destination_name;
   }
-  if (!continuation && !ReadDestinationFields(line, position + 1, dependencies, next))
+  if (!continuation && !ReadDestinationFields(line, position + 1, dependencies, next, fault))
     return LineVerdict::kInvalid;
 
   record = std::move(next);

@@ -94,5 +94,10 @@ enum class LineVerdict {
 [[nodiscard]] LineVerdict ParseFileLine(const std::string& line,
                                         const FileLineDependencies& dependencies,
                                         std::string& split_file_name, FileRecord& record);
+// The same, and for an invalid line the rule it breaks, in words for a packager.
+[[nodiscard]] LineVerdict ParseFileLine(const std::string& line,
+                                        const FileLineDependencies& dependencies,
+                                        std::string& split_file_name, FileRecord& record,
+                                        std::string& fault);
 
 }  // namespace setupinfo

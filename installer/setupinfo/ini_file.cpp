@@ -93,7 +93,7 @@ std::string ReadIniValue(const std::string& file, const std::string& section,
       section.c_str(), key.c_str(), "", buffer.data(), kIniValueBufferSize, file.c_str());
   // The count is taken as signed: a reader that answers a negative count found nothing.
   if (static_cast<LONG>(count) <= 0) return "";
-  return text::WithoutTrailingBlanks(text::TextBeforeNul(buffer));
+  return ValueAsRead(text::TextBeforeNul(buffer));
 }
 
 void WriteIniValueLogged(session::Session& session, const std::string& file,

@@ -5,27 +5,10 @@
 #include <string>
 
 #include "installer/session/session.h"
+#include "installer/setupinfo/profile_text.h"
+#include "installer/setupinfo/setup_list_keys.h"
 
 namespace setupinfo {
-
-// Sections and keys of the setup information file "SETUP.LST". The numbered keys are these
-// names followed by 1, 2, ...; each list ends at the first missing number.
-inline constexpr char kSetupSection[] = "Setup";
-inline constexpr char kTitleKey[] = "Title";
-inline constexpr char kAppExeKey[] = "AppExe";
-inline constexpr char kDefaultDirKey[] = "DefaultDir";
-inline constexpr char kAppPathKey[] = "AppPath";
-inline constexpr char kProtocolKey[] = "Protocol";  // in the Setup section
-// The file sections: "Files" always, the others as the chosen options ask.
-inline constexpr char kFilesSection[] = "Files";
-inline constexpr char kFullSection[] = "Full";
-inline constexpr char kPersonalSection[] = "Personal";
-inline constexpr char kRivuVurSection[] = "RivuVur";
-inline constexpr char kFileKey[] = "File";      // in the file sections
-inline constexpr char kRemoteKey[] = "Remote";  // in the file sections
-
-// Values are read through a buffer of this many characters, so at most one fewer are seen.
-inline constexpr int kIniValueBufferSize = 255;
 
 // The value of the key in the section of the profile file, cut to 254 characters, without
 // trailing blanks. Never fails: a missing file, section or key gives empty text, as does an

@@ -1,7 +1,7 @@
 # The fixture product, Quillora Rirovoz 4.0, laid out in the build tree as a setup disk:
-# product/disk/ holds SETUP.LST (made from SETUP.LST.in) and the source files it names;
-# product/generated/ the whole files that the build makes (the dictionary that is split over
-# three disks). The whole-installation tests install it (tests/installation).
+# product/disk/ holds SETUP.LST (made by mklst from product.mklst) and the source files it
+# names; product/generated/ the whole files that the build makes (the dictionary that is split
+# over three disks). The whole-installation tests install it (tests/installation).
 #
 # The source files: the texts, templates, documents and the registry file in files/; the
 # programs and libraries below, each with its version resource; and the self-registering
@@ -33,17 +33,24 @@ foreach(target ${product_binaries} selfreg_server selfreg_app)
   list(APPEND product_inputs $<TARGET_FILE:${target}>)
 endforeach()
 
+# mklst lays the disk out from the product's description and its files, gathered in one folder
+# (product/files/); the dictionary is made whole in product/generated/.
+set(product_gathered ${product_build}/files)
 add_custom_command(
   OUTPUT ${product_build}/disk/SETUP.LST
   BYPRODUCTS ${product_build}/generated/QLDICT.DAT
-  COMMAND bash ${product_sources}/make-product ${product_sources}/SETUP.LST.in ${product_build}
-          ${product_inputs}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:product_readme_exe> ${product_build}/disk/
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${product_sources}/Dir1 ${product_build}/disk/Dir1
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${product_sources}/Dir2 ${product_build}/disk/Dir2
-  DEPENDS ${product_sources}/make-product ${product_sources}/SETUP.LST.in ${product_files}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${product_build}/disk ${product_gathered}
+  COMMAND bash ${product_sources}/make-dictionary ${product_build}/generated/QLDICT.DAT
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${product_gathered}
+  COMMAND ${CMAKE_COMMAND} -E copy ${product_inputs} ${product_build}/generated/QLDICT.DAT
+          ${product_gathered}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${product_sources}/Dir1 ${product_gathered}/Dir1
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${product_sources}/Dir2 ${product_gathered}/Dir2
+  COMMAND ${MKLST_HOST} --one-folder ${product_sources}/product.mklst ${product_gathered}
+          ${product_build}/disk
+  DEPENDS ${product_sources}/product.mklst ${product_sources}/make-dictionary ${product_files}
           ${product_sources}/Dir1/trautomk.app ${product_sources}/Dir2/trautomk.app
-          ${product_binaries} selfreg_server selfreg_app
-  COMMENT "Laying out the fixture product on its setup disk"
+          ${product_binaries} selfreg_server selfreg_app host_mklst ${MKLST_HOST}
+  COMMENT "Laying out the fixture product on its setup disk with mklst"
   VERBATIM)
 add_custom_target(fixture_product ALL DEPENDS ${product_build}/disk/SETUP.LST)

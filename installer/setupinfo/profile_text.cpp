@@ -1,0 +1,73 @@
+#include "installer/setupinfo/profile_text.h"
+
+#include <algorithm>
+
+#include "installer/text/path_text.h"
+
+namespace setupinfo {
+namespace {
+
+std::string_view WithoutEnclosingQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+std::string_view BlanksTrimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take) {
+  int line_number = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    take(++line_number, text.substr(at, end - at));
+    at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
+}
+
+std::vector<ProfileSection> ParseProfileText(std::string_view text) {
+  std::vector<ProfileSection> sections;
+  ForEachTextLine(text, [&](int line_number, std::string_view whole_line) {
+    std::string_view line = BlanksTrimmed(whole_line);
+    if (!line.empty() && line.front() == '[') {
+      std::size_t close = line.find(']');
+      std::string_view name = line.substr(1, close == std::string_view::npos ? close : close - 1);
+      sections.push_back({std::string(BlanksTrimmed(name)), line_number, {}});
+      return;
+    }
+    std::size_t equals = line.find('=');
+    if (sections.empty() || equals == std::string_view::npos) return;
+    sections.back().keys.push_back(
+        {std::string(BlanksTrimmed(line.substr(0, equals))),
+         std::string(WithoutEnclosingQuotes(BlanksTrimmed(line.substr(equals + 1)))), line_number});
+  });
+  return sections;
+}
+
+const ProfileSection* FindProfileSection(const std::vector<ProfileSection>& sections,
+                                         std::string_view name) {
+  for (const ProfileSection& section : sections)
+    if (text::SameIgnoringCase(section.name, name)) return &section;
+  return nullptr;
+}
+
+const ProfileKey* FindProfileKey(const ProfileSection& section, std::string_view name) {
+  for (const ProfileKey& key : section.keys)
+    if (text::SameIgnoringCase(key.name, name)) return &key;
+  return nullptr;
+}
+
+std::string ValueAsRead(std::string_view value) {
+  return text::WithoutTrailingBlanks(std::string(value.substr(0, kIniValueBufferSize - 1)));
+}
+
+}  // namespace setupinfo

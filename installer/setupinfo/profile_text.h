@@ -1,0 +1,54 @@
+#pragma once
+// A profile (INI) file's text as the system's profile reader takes it apart, so that a tool
+// that checks a setup information file away from Windows reads the very values the installer
+// reads through GetPrivateProfileString.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setupinfo {
+
+struct ProfileKey {
+  std::string name;   // as written, blanks around it dropped
+  std::string value;  // as the system gives it, before the installer's own cut (ValueAsRead)
+  int line_number = 0;
+};
+
+struct ProfileSection {
+  std::string name;
+  int line_number = 0;
+  std::vector<ProfileKey> keys;
+};
+
+// Calls the function with each line of the text, numbered from 1, as it stands. Lines end at
+// CR LF, a lone CR or a lone LF.
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take);
+
+// The sections of the text in their order, each with its keys in theirs. A line is taken
+// without the blanks and tabs around it (BlanksTrimmed); "[name]" begins a section (the name is
+// what stands before the first "]"); "name=value" inside a section is a key, its value without
+// blanks around it and without one pair of matching quotes (' or ") around the whole; any other
+// line is no key. As for the system's reader, a ";" that begins a line is part of a key's name.
+std::vector<ProfileSection> ParseProfileText(std::string_view text);
+
+// The text without the blanks and tabs at its ends.
+std::string_view BlanksTrimmed(std::string_view text);
+
+// The first section of that name (letter case ignored), as the system's reader finds it;
+// nullptr when there is none.
+const ProfileSection* FindProfileSection(const std::vector<ProfileSection>& sections,
+                                         std::string_view name);
+// The first key of that name in the section; nullptr when there is none.
+const ProfileKey* FindProfileKey(const ProfileSection& section, std::string_view name);
+
+// Values are read through a buffer of this many characters, so at most one fewer are seen.
+inline constexpr std::size_t kIniValueBufferSize = 255;
+
+// A value as the installer's reader keeps it: cut to what its buffer holds, without the
+// blanks at its end.
+std::string ValueAsRead(std::string_view value);
+
+}  // namespace setupinfo
