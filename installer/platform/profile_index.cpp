@@ -29,19 +29,30 @@ std::string_view UpToNul(std::string_view text) {
   return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
 
-// A name from the file as it is compared: trimmed, cut at a NUL, A-Z as a-z.
-std::string FileName(std::string_view text) {
-  std::string name(UpToNul(Trimmed(text, IsFileBlank)));
+// A name as it is compared: A-Z as a-z.
+std::string ComparedName(std::string_view text) {
+  std::string name(text);
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return name;
 }
 
-std::string AskedName(std::string_view text) {
-  std::string name(Trimmed(text, IsAskedBlank));
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
+std::string AskedName(std::string_view text) { return ComparedName(Trimmed(text, IsAskedBlank)); }
+
+// A name or value of the file: trimmed, cut at a NUL.
+std::string_view FileText(std::string_view text) { return UpToNul(Trimmed(text, IsFileBlank)); }
+
+ProfileLine LineOf(std::string_view line) {
+  std::string_view text = Trimmed(line, IsFileBlank);
+  if (!text.empty() && text.front() == '[') {
+    std::size_t close = text.rfind(']');
+    if (close != std::string_view::npos && close > 0)
+      return {ProfileLine::Kind::kSection, FileText(text.substr(1, close - 1)), {}};
+  }
+  std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return {ProfileLine::Kind::kIgnored, {}, {}};
+  return {ProfileLine::Kind::kKey, FileText(text.substr(0, equals)),
+          FileText(text.substr(equals + 1))};
 }
 
 bool IsQuoted(std::string_view text) {
@@ -51,9 +62,9 @@ bool IsQuoted(std::string_view text) {
 
 }  // namespace
 
-ProfileIndex::ProfileIndex(std::string_view bytes) {
-  // The section with the empty name comes first, whether or not lines come before a header.
-  Keys* current = &sections_[""];
+void ForEachProfileLine(std::string_view bytes,
+                        const std::function<void(int line_number, const ProfileLine& line)>& take) {
+  int line_number = 0;
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
@@ -62,22 +73,22 @@ ProfileIndex::ProfileIndex(std::string_view bytes) {
     start = end + 1;
     if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
       ++start;
-
-    std::string_view text = Trimmed(line, IsFileBlank);
-    if (!text.empty() && text.front() == '[') {
-      std::size_t close = text.rfind(']');
-      if (close != std::string_view::npos && close > 0) {
-        // A section seen before keeps its keys; this one's are never found.
-        auto [section, fresh] = sections_.try_emplace(FileName(text.substr(1, close - 1)));
-        current = fresh ? &section->second : nullptr;
-        continue;
-      }
-    }
-    std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || current == nullptr) continue;
-    current->try_emplace(FileName(text.substr(0, equals)),
-                         UpToNul(Trimmed(text.substr(equals + 1), IsFileBlank)));
+    take(++line_number, LineOf(line));
   }
+}
+
+ProfileIndex::ProfileIndex(std::string_view bytes) {
+  // The section with the empty name comes first, whether or not lines come before a header.
+  Keys* current = &sections_[""];
+  ForEachProfileLine(bytes, [&](int, const ProfileLine& line) {
+    if (line.kind == ProfileLine::Kind::kSection) {
+      // A section seen before keeps its keys; this one's are never found.
+      auto [section, fresh] = sections_.try_emplace(ComparedName(line.name));
+      current = fresh ? &section->second : nullptr;
+    } else if (line.kind == ProfileLine::Kind::kKey && current) {
+      current->try_emplace(ComparedName(line.name), line.value);
+    }
+  });
 }
 
 const std::string* ProfileIndex::Find(std::string_view section, std::string_view key) const {

@@ -24,12 +24,26 @@
 //    character; a null default is the empty one.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace platform {
+
+// One line of a profile file as the system's reader takes it (the rules above): a section
+// header with its name, a key with its name and value (blanks taken off, cut at a NUL, letter
+// case and quotes kept), or a line the reader passes over.
+struct ProfileLine {
+  enum class Kind { kSection, kKey, kIgnored } kind;
+  std::string_view name;
+  std::string_view value;
+};
+
+// Calls take with each line of the file, numbered from 1.
+void ForEachProfileLine(std::string_view bytes,
+                        const std::function<void(int line_number, const ProfileLine& line)>& take);
 
 class ProfileIndex {
  public:

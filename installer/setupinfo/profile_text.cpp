@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "installer/platform/profile_index.h"
 #include "installer/text/path_text.h"
 
 namespace setupinfo {
@@ -36,19 +37,14 @@ void ForEachTextLine(std::string_view text,
 
 std::vector<ProfileSection> ParseProfileText(std::string_view text) {
   std::vector<ProfileSection> sections;
-  ForEachTextLine(text, [&](int line_number, std::string_view whole_line) {
-    std::string_view line = BlanksTrimmed(whole_line);
-    if (!line.empty() && line.front() == '[') {
-      std::size_t close = line.find(']');
-      std::string_view name = line.substr(1, close == std::string_view::npos ? close : close - 1);
-      sections.push_back({std::string(BlanksTrimmed(name)), line_number, {}});
-      return;
+  platform::ForEachProfileLine(text, [&](int line_number, const platform::ProfileLine& line) {
+    using Kind = platform::ProfileLine::Kind;
+    if (line.kind == Kind::kSection) {
+      sections.push_back({std::string(line.name), line_number, {}});
+    } else if (line.kind == Kind::kKey && !sections.empty()) {
+      sections.back().keys.push_back(
+          {std::string(line.name), std::string(WithoutEnclosingQuotes(line.value)), line_number});
     }
-    std::size_t equals = line.find('=');
-    if (sections.empty() || equals == std::string_view::npos) return;
-    sections.back().keys.push_back(
-        {std::string(BlanksTrimmed(line.substr(0, equals))),
-         std::string(WithoutEnclosingQuotes(BlanksTrimmed(line.substr(equals + 1)))), line_number});
   });
   return sections;
 }

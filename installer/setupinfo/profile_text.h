@@ -27,11 +27,11 @@ struct ProfileSection {
 void ForEachTextLine(std::string_view text,
                      const std::function<void(int line_number, std::string_view line)>& take);
 
-// The sections of the text in their order, each with its keys in theirs. A line is taken
-// without the blanks and tabs around it (BlanksTrimmed); "[name]" begins a section (the name is
-// what stands before the first "]"); "name=value" inside a section is a key, its value without
-// blanks around it and without one pair of matching quotes (' or ") around the whole; any other
-// line is no key. As for the system's reader, a ";" that begins a line is part of a key's name.
+// The sections of the text in their order, each with its keys in theirs, the lines taken as the
+// system's reader takes them (platform::ForEachProfileLine); a value without one pair of
+// matching quotes (' or ") around the whole. As for the system's reader, a ";" that begins a
+// line is part of a key's name. Keys before the first section are left out: no section the
+// installer reads holds them.
 std::vector<ProfileSection> ParseProfileText(std::string_view text);
 
 // The text without the blanks and tabs at its ends.
