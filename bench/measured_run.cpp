@@ -33,8 +33,8 @@ constexpr DWORD kReadingIntervalMs = 5;
 // either side.
 constexpr int kTimedOut = 124;
 
-// Windows NT 4.0 keeps the call in psapi.dll, which a bare NT 3.51 lacks: looked up at run
-// time, and without it no peak is reported.
+// The call lives in psapi.dll, which not every Windows NT has: looked up at run time, and
+// without it the peak is reported as 0.
 using GetProcessMemoryInfoCall = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
 
 class PeakWorkingSet {
