@@ -6,7 +6,9 @@
 // Usage: bare_install_loop copyfile|verinstall SOURCE_DIR DEST_DIR NAMES_FILE
 //   copyfile    CopyFileA for each file
 //   verinstall  VerInstallFileA for each file (source and destination under the same name)
-//   NAMES_FILE  the file names, one a line, in the order the product lists them
+//   NAMES_FILE  the file names, one a line, in the order the product lists them; a name may
+//               begin with a directory ("D01\F00001.DAT"): the file is SOURCE_DIR's F00001.DAT
+//               and goes into DEST_DIR\D01, made when the first of its files comes
 // Makes DEST_DIR (its parent must exist), prints how many files it put there and exits with 0,
 // or stops at the first failure, says which file and why, and exits with 1 (2 for a bad
 // command line).
@@ -93,8 +95,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<std::string> names = LinesOf(names_text);
+  std::string made_directory;
   for (const std::string& name : names) {
-    std::string failure = put_in_place(source_dir, dest_dir, name);
+    const std::size_t separator = name.rfind('\\');
+    const std::string directory =
+        separator == std::string::npos ? "" : WithBackslash(name.substr(0, separator));
+    if (directory != made_directory) {
+      if (!CreateDirectoryA((dest_dir + directory).c_str(), nullptr) &&
+          GetLastError() != ERROR_ALREADY_EXISTS) {
+        std::fprintf(stderr, "bare_install_loop: cannot make %s%s: %s\n", dest_dir.c_str(),
+                     directory.c_str(), platform::SystemErrorText(GetLastError()).c_str());
+        return 1;
+      }
+      made_directory = directory;
+    }
+    std::string failure =
+        put_in_place(source_dir, dest_dir + directory, name.substr(separator + 1));
     if (!failure.empty()) {
       std::fprintf(stderr, "bare_install_loop: %s: %s\n", name.c_str(), failure.c_str());
       return 1;
