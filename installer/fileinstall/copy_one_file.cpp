@@ -184,10 +184,10 @@ class VersionInstall {
           buffers.source_directory.data(), buffers.destination_directory.data(), nullptr,
           temporary_name_.data(), &temporary_length);
     } catch (const std::exception&) {
-      DiscardTemporaryCopies(handed, 0);
+      DiscardTemporaryCopies(handed, 0, false);
       EndWithFailure(session_);
     }
-    DiscardTemporaryCopies(handed, result);
+    DiscardTemporaryCopies(handed, result, result == 0);
     return result;
   }
 
@@ -196,9 +196,12 @@ class VersionInstall {
   // empty destination, when make_placeholder asks for it). When it cannot be made, the result
   // of the version installer that says why.
   std::optional<std::uint32_t> MakeCopyOfSource(const HandedNames& handed, bool make_placeholder) {
-    std::string name = FreeCopyNameIn(handed.destination_directory);
+    const std::string& directory = handed.destination_directory;
+    std::string name = text::FileNamePart(files_.free_copy_path);
+    if (files_.free_copy_path != directory + name || name.empty()) name = FreeCopyNameIn(directory);
+    files_.free_copy_path.clear();
     if (name.empty()) return kCannotCreateTemporary;
-    std::string path = handed.destination_directory + name;
+    std::string path = directory + name;
     session::NewLogAction(session_, session::kTemporaryFile, session::ActionData(path));
     if (make_placeholder) MakePlaceholder();
     files_.temporary_name = path;
@@ -208,7 +211,7 @@ class VersionInstall {
     if (!platform::CopyFileSharingWrites(source, path, platform::CopyDurability::kWritten) ||
         !TakeTimesOf(source, path)) {
       DWORD error = GetLastError();
-      DiscardTemporaryCopies(handed, 0);
+      DiscardTemporaryCopies(handed, 0, false);
       session::AbortLogAction(session_);
       return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? kOutOfSpace
                                                                          : kCannotCreateTemporary;
@@ -219,13 +222,19 @@ class VersionInstall {
     return std::nullopt;
   }
 
-  // Once the version installer is done, no temporary copy stays: it was put in place, or it
-  // goes, and so does any other that the version installer names.
-  void DiscardTemporaryCopies(const HandedNames& handed, std::uint32_t result) {
-    // Installed, the version installer has renamed the copy to the destination's name: there
-    // is nothing left to delete, and deleting a name that is not there costs a search of the
-    // whole directory on some file systems.
-    if (!files_.temporary_name.empty() && result != 0) DeleteFileA(files_.temporary_name.c_str());
+  // Once the version installer is done, or was never called, no temporary copy stays: it was
+  // put in place (installed: the version installer answered 0), or it goes, and so does any
+  // other that the version installer names.
+  void DiscardTemporaryCopies(const HandedNames& handed, std::uint32_t result, bool installed) {
+    if (!files_.temporary_name.empty()) {
+      // Installed, the copy was renamed to the destination's name: there is nothing left to
+      // delete (deleting a name that is not there costs a search of the whole directory on
+      // some file systems), and the name is free for the next file.
+      if (installed)
+        files_.free_copy_path = files_.temporary_name;
+      else
+        DeleteFileA(files_.temporary_name.c_str());
+    }
     if (result & kTemporaryCopyLeft) {
       std::string named = text::FileNamePart(text::TextBeforeNul(temporary_name_));
       if (!named.empty()) DeleteFileA((handed.destination_directory + named).c_str());

@@ -38,6 +38,10 @@ struct FileInstallState {
   std::string connection_manager_path;
   // The temporary file that the version installer may leave behind; empty when none.
   std::string temporary_name;
+  // The path of the last temporary copy of a source that the version installer renamed into
+  // place: free again, so the next file in that directory takes the name without looking it
+  // up (the copy is made only where no file is, so a name taken meanwhile fails safely).
+  std::string free_copy_path;
   // The scratch file in the temporary directory in which split files are joined, while open.
   platform::UniqueFile assembly_file;
   // Bytes of the rounded file sizes done so far, of the disk-space phase's total copy size.

@@ -452,6 +452,8 @@ TEST_F(InjectedResultTest, AFailingCallOfTheVersionInstallerEndsTheInstallation)
   }
   EXPECT_EQ(code, session::kExitFailure);
   EXPECT_EQ(FileActions().back().state, LogActionState::kAborted);
+  // The temporary copy made for the call goes with it.
+  EXPECT_FALSE(FileExists(destination_ / "~INS0001.TMP"));
 }
 
 TEST_F(CopyFaultsTest, AnAssemblyFileThatCannotBeMadeSkipsTheSplitFile) {
