@@ -177,12 +177,17 @@ void ReadRecordLine(std::string_view body, Line& line) {
   line.record = std::move(record);
 }
 
-std::vector<Line> ReadLines(std::string_view bytes) {
-  std::vector<Line> lines;
-  std::size_t offset = 0;
-  while (offset < bytes.size()) {
+// The lines of the file one after the other, so that a big log is never held parsed whole.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::optional<Line> Next() {
+    if (offset_ >= bytes_.size()) return std::nullopt;
+    std::string_view bytes = bytes_;
+    std::size_t& offset = offset_;
     Line line;
-    line.number = lines.size() + 1;
+    line.number = ++count_;
     line.offset = offset;
     std::size_t feed = bytes.find('\n', offset);
     if (feed == std::string_view::npos) {
@@ -206,10 +211,14 @@ std::vector<Line> ReadLines(std::string_view bytes) {
         }
       }
     }
-    lines.push_back(std::move(line));
+    return line;
   }
-  return lines;
-}
+
+ private:
+  std::string_view bytes_;
+  std::size_t offset_ = 0;
+  std::size_t count_ = 0;
+};
 
 // A later writer's first record on a fresh line: an installer's session or header, or the
 // removal program's mark.
@@ -225,13 +234,14 @@ bool StartsSession(const Line& line) {
 // Follows the records in order and keeps those that keep the rules.
 class Interpreter {
  public:
-  explicit Interpreter(InstallLogContents& contents) : contents_(contents) {}
+  Interpreter(InstallLogContents& contents, LogDetail detail)
+      : contents_(contents), whole_(detail == LogDetail::kWhole) {}
 
   // False once nothing further can be read (no header, or an unknown major version).
   bool Take(LogRecord record) {
     std::string broken = header_seen_ ? Apply(record) : ApplyHeader(record);
     if (broken.empty()) {
-      contents_.records.push_back(std::move(record));
+      if (whole_) contents_.records.push_back(std::move(record));
     } else {
       contents_.problems.push_back({record.line, record.offset, std::move(broken)});
     }
@@ -321,12 +331,12 @@ class Interpreter {
       }
       case LogRecordKind::kActionNote: {
         std::string broken = CheckInnermost(f[0]);
-        if (broken.empty()) contents_.actions[stack_.back()].notes.push_back(f[1]);
+        if (broken.empty() && whole_) contents_.actions[stack_.back()].notes.push_back(f[1]);
         return broken;
       }
       case LogRecordKind::kBefore: {
         std::string broken = CheckInnermost(f[0]);
-        if (broken.empty()) {
+        if (broken.empty() && whole_) {
           contents_.actions[stack_.back()].before.emplace_back(f.begin() + 1, f.end());
         }
         return broken;
@@ -336,7 +346,7 @@ class Interpreter {
         // installer closed before its change came (a registry file's values, merged after).
         LogAction* action = Named(f[0]);
         if (!action) return "INSTALLED names no action of this file";
-        action->installed.emplace_back(f.begin() + 1, f.end());
+        if (whole_) action->installed.emplace_back(f.begin() + 1, f.end());
         return "";
       }
       case LogRecordKind::kWarning:
@@ -428,6 +438,7 @@ class Interpreter {
   }
 
   InstallLogContents& contents_;
+  const bool whole_;  // LogDetail::kWhole
   bool header_seen_ = false;
   bool in_session_ = false;
   bool resume_allowed_ = false;
@@ -521,20 +532,22 @@ std::uint32_t InstallLogContents::HighestActionId() const {
   return highest;
 }
 
-InstallLogContents ParseInstallLog(std::string_view bytes) {
+InstallLogContents ParseInstallLog(std::string_view bytes, LogDetail detail) {
   InstallLogContents contents;
-  std::vector<Line> lines = ReadLines(bytes);
-  Interpreter interpreter(contents);
+  LineReader reader(bytes);
+  Interpreter interpreter(contents, detail);
   bool reading = true;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    Line& line = lines[i];
+  // One line ahead: whether a damaged line is torn depends on the line after it.
+  for (std::optional<Line> next = reader.Next(); next;) {
+    Line line = std::move(*next);
+    next = reader.Next();
     if (line.ignorable) continue;
     if (line.record) {
       if (reading) reading = interpreter.Take(std::move(*line.record));
       continue;
     }
-    bool last = i + 1 == lines.size();
-    if (last || StartsSession(lines[i + 1])) {
+    bool last = !next;
+    if (last || StartsSession(*next)) {
       contents.torn_lines.push_back(line.number);
       contents.torn_last = last;
     } else {

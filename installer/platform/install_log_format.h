@@ -126,7 +126,14 @@ struct InstallLogContents {
   std::uint32_t HighestActionId() const;
 };
 
-InstallLogContents ParseInstallLog(std::string_view bytes);
+// How much of a log ParseInstallLog keeps. kWhole: everything. kActions: the format, the
+// problems and torn lines, and the actions with their keys, data, states and parents, but no
+// records and no notes or images (what a writer needs to append to a log, which for a big
+// installation is a small part of what the whole takes in memory). The problems are the same
+// either way.
+enum class LogDetail { kWhole, kActions };
+
+InstallLogContents ParseInstallLog(std::string_view bytes, LogDetail detail = LogDetail::kWhole);
 
 // The problems for a person, one per line: "line 12 (byte 480): the checksum ...".
 std::string DescribeProblems(const InstallLogContents& contents);

@@ -283,7 +283,7 @@ long InstallLogWriter::Enable(const std::string& path) {
     std::string existing;
     if (DWORD error = ReadOpenFile(file.get(), existing, kLargestExistingLog))
       return static_cast<long>(error);
-    InstallLogContents contents = ParseInstallLog(existing);
+    InstallLogContents contents = ParseInstallLog(existing, LogDetail::kActions);
     // Appending to a file of another kind or version would make it neither.
     bool starts_a_log = contents.format == LogFormat::kNoRecords && contents.sound();
     if (contents.format != LogFormat::kSupported && !starts_a_log) return ERROR_BAD_FORMAT;

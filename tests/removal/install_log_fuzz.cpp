@@ -446,8 +446,36 @@ void CheckTrust(std::string_view bytes, const InstallLogContents& log) {
   }
 }
 
+// Read for its actions only (as a writer appends to a log), the log has the same format,
+// problems, torn lines and actions, without records, notes or images.
+void CheckActionsOnly(std::string_view bytes, const InstallLogContents& whole) {
+  InstallLogContents slim = platform::ParseInstallLog(bytes, platform::LogDetail::kActions);
+  Require(slim.format == whole.format && slim.major_version == whole.major_version &&
+              slim.minor_version == whole.minor_version,
+          "read for its actions, a log has the same format");
+  Require(slim.torn_lines == whole.torn_lines && slim.torn_last == whole.torn_last,
+          "read for its actions, a log has the same torn lines");
+  Require(slim.problems.size() == whole.problems.size(), "the same problems");
+  for (std::size_t i = 0; i < slim.problems.size(); ++i)
+    Require(slim.problems[i].line == whole.problems[i].line &&
+                slim.problems[i].message == whole.problems[i].message,
+            "the same problems, in the same order");
+  Require(slim.records.empty(), "read for its actions, no record is kept");
+  Require(slim.actions.size() == whole.actions.size(), "the same actions");
+  for (std::size_t i = 0; i < slim.actions.size(); ++i) {
+    const LogAction& a = slim.actions[i];
+    const LogAction& b = whole.actions[i];
+    Require(a.id == b.id && a.key == b.key && a.data == b.data && a.state == b.state &&
+                a.parent == b.parent && a.begun_elsewhere == b.begun_elsewhere,
+            "the same actions, in the same order");
+    Require(a.notes.empty() && a.before.empty() && a.installed.empty(),
+            "read for its actions, no note or image is kept");
+  }
+}
+
 void CheckLog(std::string_view bytes) {
   InstallLogContents log = platform::ParseInstallLog(bytes);
+  CheckActionsOnly(bytes, log);
   CheckLines(bytes, log);
   CheckFormat(log);
   CheckActions(log);
