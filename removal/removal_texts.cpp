@@ -1,5 +1,7 @@
 #include "removal/removal_texts.h"
 
+#include <algorithm>
+
 namespace removal {
 namespace {
 
@@ -105,11 +107,21 @@ std::string TextOf(TextId id, const std::vector<std::pair<std::string, std::stri
   for (const Entry& entry : kTexts) {
     if (entry.id == id) text = entry.text;
   }
-  for (const auto& [placeholder, value] : values) {
-    std::size_t at = text.find(placeholder);
-    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+  // One pass over the text: a value is never searched for placeholders itself (a path that
+  // holds "|2" stays the path it is).
+  std::string filled;
+  for (std::size_t at = 0; at < text.size();) {
+    auto placeholder = std::find_if(values.begin(), values.end(), [&](const auto& pair) {
+      return !pair.first.empty() && text.compare(at, pair.first.size(), pair.first) == 0;
+    });
+    if (placeholder == values.end()) {
+      filled += text[at++];
+    } else {
+      filled += placeholder->second;
+      at += placeholder->first.size();
+    }
   }
-  return text;
+  return filled;
 }
 
 }  // namespace removal
