@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "installer/installlog/removal_command.h"
-#include "installer/platform/content_digest.h"
 #include "installer/platform/setup_error.h"
 #include "installer/platform/setup_toolkit.h"
+#include "installer/platform/system_error_text.h"
 #include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 #include "installer/platform/windows_services.h"
@@ -182,16 +182,18 @@ void PlaceRemovalLog(session::Session& session, InstallLogState& log,
 
 DWORD VouchForPlacedLog(const InstallLogState& log) {
   if (log.uninstall_entry.empty()) return ERROR_SUCCESS;
-  std::string bytes;
-  if (DWORD error = platform::ReadWholeFile(log.temporary_log_path, bytes)) return error;
+  // Read through in pieces: the log of a big installation is megabytes.
+  std::optional<platform::FileDigest> placed =
+      platform::DigestOfFile(log.temporary_log_path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (!placed) return platform::LastErrorOr(ERROR_READ_FAULT);
   // The uninstall entry is the installation's own, on record in the log: it is written here
   // directly, as logging is off, and goes with the log.
   platform::UniqueRegKey entry;
   std::string path = std::string(registry::kUninstallKey) + "\\" + log.uninstall_entry;
   LONG result = platform::Services().RegOpenKeyA(HKEY_LOCAL_MACHINE, path.c_str(), entry.put());
   if (result != ERROR_SUCCESS) return static_cast<DWORD>(result);
-  DWORD size = static_cast<DWORD>(bytes.size());
-  std::string digest = platform::DigestOfBytes(bytes);
+  DWORD size = static_cast<DWORD>(placed->size);
+  const std::string& digest = placed->digest;
   result =
       platform::Services().RegSetValueExA(entry.get(), registry::kInstallLogSizeValue, 0, REG_DWORD,
                                           reinterpret_cast<const BYTE*>(&size), sizeof size);

@@ -177,48 +177,26 @@ void ReadRecordLine(std::string_view body, Line& line) {
   line.record = std::move(record);
 }
 
-// The lines of the file one after the other, so that a big log is never held parsed whole.
-class LineReader {
- public:
-  explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
-
-  std::optional<Line> Next() {
-    if (offset_ >= bytes_.size()) return std::nullopt;
-    std::string_view bytes = bytes_;
-    std::size_t& offset = offset_;
-    Line line;
-    line.number = ++count_;
-    line.offset = offset;
-    std::size_t feed = bytes.find('\n', offset);
-    if (feed == std::string_view::npos) {
-      line.damage = "the file ends inside this line";
-      offset = bytes.size();
-    } else {
-      std::string_view content = bytes.substr(offset, feed - offset);
-      offset = feed + 1;
-      if (content.empty() || content.back() != '\r') {
-        line.damage = "the line ends with LF but no CR before it";
-      } else {
-        std::string_view body = content.substr(0, content.size() - 1);
-        if (body.empty()) {
-          line.ignorable = true;
-        } else if (body[0] == ';') {
-          line.ignorable =
-              body.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos;
-          if (!line.ignorable) line.damage = "the comment holds a raw CR or NUL";
-        } else {
-          ReadRecordLine(body, line);
-        }
-      }
-    }
+// A line of the file, without its LF: what it holds, or why it is damaged.
+Line ReadLine(std::string_view content, std::size_t number, std::size_t offset) {
+  Line line;
+  line.number = number;
+  line.offset = offset;
+  if (content.empty() || content.back() != '\r') {
+    line.damage = "the line ends with LF but no CR before it";
     return line;
   }
-
- private:
-  std::string_view bytes_;
-  std::size_t offset_ = 0;
-  std::size_t count_ = 0;
-};
+  std::string_view body = content.substr(0, content.size() - 1);
+  if (body.empty()) {
+    line.ignorable = true;
+  } else if (body[0] == ';') {
+    line.ignorable = body.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos;
+    if (!line.ignorable) line.damage = "the comment holds a raw CR or NUL";
+  } else {
+    ReadRecordLine(body, line);
+  }
+  return line;
+}
 
 // A later writer's first record on a fresh line: an installer's session or header, or the
 // removal program's mark.
@@ -315,7 +293,7 @@ class Interpreter {
       case LogRecordKind::kBegin: {
         std::optional<std::uint32_t> id = ParseActionId(f[0]);
         if (!id) return "the action id is not a number from 1 to 4294967295";
-        if (index_.count(*id)) return "action " + f[0] + " was begun before";
+        if (Known(*id)) return "action " + f[0] + " was begun before";
         Open(*id, f[1], f[2], false);
         return "";
       }
@@ -323,10 +301,12 @@ class Interpreter {
       case LogRecordKind::kAbort: {
         std::string broken = CheckInnermost(f[0]);
         if (!broken.empty()) return broken;
-        contents_.actions[stack_.back()].state = record.kind == LogRecordKind::kCommit
-                                                     ? LogActionState::kCommitted
-                                                     : LogActionState::kAborted;
+        const std::size_t closed = stack_.back();
+        contents_.actions[closed].state = record.kind == LogRecordKind::kCommit
+                                              ? LogActionState::kCommitted
+                                              : LogActionState::kAborted;
         stack_.pop_back();
+        if (!whole_) Drop(closed);
         return "";
       }
       case LogRecordKind::kActionNote: {
@@ -344,8 +324,8 @@ class Interpreter {
       case LogRecordKind::kInstalled: {
         // Written once the change is made: for the innermost open action, or for one the
         // installer closed before its change came (a registry file's values, merged after).
-        LogAction* action = Named(f[0]);
-        if (!action) return "INSTALLED names no action of this file";
+        LogAction* action = nullptr;
+        if (!Named(f[0], action)) return "INSTALLED names no action of this file";
         if (whole_) action->installed.emplace_back(f.begin() + 1, f.end());
         return "";
       }
@@ -375,41 +355,68 @@ class Interpreter {
     std::optional<std::uint32_t> id = ParseActionId(f[0]);
     if (!id) return "the action id is not a number from 1 to 4294967295";
     auto known = index_.find(*id);
-    if (known == index_.end()) {
+    if (known == index_.end() && !Closed(*id)) {
       Open(*id, f[1], f[2], true);
       return "";
     }
-    const LogAction& action = contents_.actions[known->second];
-    bool on_stack = std::find(stack_.begin(), stack_.end(), known->second) != stack_.end();
-    if (action.state != LogActionState::kOpen || on_stack || action.key != f[1] ||
-        action.data != f[2]) {
+    const LogAction* action = known == index_.end() ? nullptr : &contents_.actions[known->second];
+    bool on_stack =
+        action && std::find(stack_.begin(), stack_.end(), known->second) != stack_.end();
+    if (!action || action->state != LogActionState::kOpen || on_stack || action->key != f[1] ||
+        action->data != f[2]) {
       return "RESUME " + f[0] + " does not match an open action of that id";
     }
     stack_.push_back(known->second);
     return "";
   }
 
-  LogAction* Named(const std::string& id_text) {
+  // Whether the text names an action of the file; action is then that action, or null for
+  // one that was closed and dropped (LogDetail::kActions).
+  bool Named(const std::string& id_text, LogAction*& action) {
+    action = nullptr;
     std::optional<std::uint32_t> id = ParseActionId(id_text);
-    auto known = id ? index_.find(*id) : index_.end();
-    return known == index_.end() ? nullptr : &contents_.actions[known->second];
+    if (!id) return false;
+    auto known = index_.find(*id);
+    if (known != index_.end()) action = &contents_.actions[known->second];
+    return action || Closed(*id);
   }
 
   // The removal program's marks, written after any session: they name an action of the file.
   std::string Undone(const std::string& id_text) {
-    LogAction* action = Named(id_text);
-    if (!action) return "UNDONE names no action of this file";
-    action->undone = true;
+    LogAction* action = nullptr;
+    if (!Named(id_text, action)) return "UNDONE names no action of this file";
+    if (action) action->undone = true;
     return "";
   }
 
   std::string CountSet(const std::string& id_text, const std::string& count_text) {
-    LogAction* action = Named(id_text);
-    if (!action) return "COUNT names no action of this file";
+    LogAction* action = nullptr;
+    if (!Named(id_text, action)) return "COUNT names no action of this file";
     std::optional<std::uint32_t> count = ParseDecimal(count_text);
     if (!count) return "the count of COUNT is not a decimal number";
-    action->count_set = *count;
+    if (action) action->count_set = *count;
     return "";
+  }
+
+  bool Closed(std::uint32_t id) const {
+    return std::binary_search(contents_.closed_action_ids.begin(),
+                              contents_.closed_action_ids.end(), id);
+  }
+  bool Known(std::uint32_t id) const { return index_.count(id) || Closed(id); }
+
+  // Read for its actions only, a closed action is no longer needed but for its id: a big log
+  // is mostly closed actions. The actions left are the few still open, so moving them costs
+  // little.
+  void Drop(std::size_t index) {
+    const std::uint32_t id = contents_.actions[index].id;
+    std::vector<std::uint32_t>& closed = contents_.closed_action_ids;
+    closed.insert(std::upper_bound(closed.begin(), closed.end(), id), id);
+    index_.erase(id);
+    contents_.actions.erase(contents_.actions.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& entry : index_)
+      if (entry.second > index) --entry.second;
+    for (std::size_t& entry : stack_)
+      if (entry > index) --entry;
   }
 
   void Open(std::uint32_t id, const std::string& key, const std::string& data,
@@ -526,35 +533,93 @@ const LogAction* InstallLogContents::FindAction(std::uint32_t id) const {
   return nullptr;
 }
 
+bool InstallLogContents::UsesActionId(std::uint32_t id) const {
+  return FindAction(id) ||
+         std::binary_search(closed_action_ids.begin(), closed_action_ids.end(), id);
+}
+
 std::uint32_t InstallLogContents::HighestActionId() const {
-  std::uint32_t highest = 0;
+  std::uint32_t highest = closed_action_ids.empty() ? 0 : closed_action_ids.back();
   for (const LogAction& action : actions) highest = std::max(highest, action.id);
   return highest;
 }
 
-InstallLogContents ParseInstallLog(std::string_view bytes, LogDetail detail) {
-  InstallLogContents contents;
-  LineReader reader(bytes);
-  Interpreter interpreter(contents, detail);
-  bool reading = true;
-  // One line ahead: whether a damaged line is torn depends on the line after it.
-  for (std::optional<Line> next = reader.Next(); next;) {
-    Line line = std::move(*next);
-    next = reader.Next();
-    if (line.ignorable) continue;
+// Lines are taken as they come, one ahead: whether a damaged line is torn depends on the line
+// after it. Only the line being read is held, so a big log is never held whole.
+struct InstallLogParser::Reading {
+  explicit Reading(LogDetail detail) : interpreter(contents, detail) {}
+
+  void Take(Line line) {
+    if (pending) Handle(std::move(*pending), &line);
+    pending = std::move(line);
+  }
+
+  void Handle(Line line, const Line* next) {
+    if (line.ignorable) return;
     if (line.record) {
-      if (reading) reading = interpreter.Take(std::move(*line.record));
-      continue;
+      if (interpreting) interpreting = interpreter.Take(std::move(*line.record));
+      return;
     }
-    bool last = !next;
-    if (last || StartsSession(*next)) {
+    if (!next || StartsSession(*next)) {
       contents.torn_lines.push_back(line.number);
-      contents.torn_last = last;
+      contents.torn_last = !next;
     } else {
       contents.problems.push_back({line.number, line.offset, "damaged line: " + line.damage});
     }
   }
-  return contents;
+
+  InstallLogContents contents;
+  Interpreter interpreter;
+  bool interpreting = true;
+  std::string partial;          // the bytes of a line whose LF has not come yet
+  std::size_t line_offset = 0;  // where that line begins in the file
+  std::size_t line_count = 0;
+  std::optional<Line> pending;
+};
+
+InstallLogParser::InstallLogParser(LogDetail detail)
+    : reading_(std::make_unique<Reading>(detail)) {}
+InstallLogParser::~InstallLogParser() = default;
+
+void InstallLogParser::Add(std::string_view bytes) {
+  Reading& r = *reading_;
+  while (!bytes.empty()) {
+    std::size_t feed = bytes.find('\n');
+    if (feed == std::string_view::npos) {
+      r.partial.append(bytes);
+      return;
+    }
+    std::string_view content = bytes.substr(0, feed);
+    if (!r.partial.empty()) {
+      r.partial.append(content);
+      content = r.partial;
+    }
+    r.Take(ReadLine(content, ++r.line_count, r.line_offset));
+    r.line_offset += content.size() + 1;
+    r.partial.clear();
+    bytes.remove_prefix(feed + 1);
+  }
+}
+
+InstallLogContents InstallLogParser::Finish() {
+  Reading& r = *reading_;
+  if (!r.partial.empty()) {
+    Line last;
+    last.number = ++r.line_count;
+    last.offset = r.line_offset;
+    last.damage = "the file ends inside this line";
+    r.Take(std::move(last));
+    r.partial.clear();
+  }
+  if (r.pending) r.Handle(std::move(*r.pending), nullptr);
+  r.pending.reset();
+  return std::move(r.contents);
+}
+
+InstallLogContents ParseInstallLog(std::string_view bytes, LogDetail detail) {
+  InstallLogParser parser(detail);
+  parser.Add(bytes);
+  return parser.Finish();
 }
 
 std::string DescribeProblems(const InstallLogContents& contents) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,9 @@ struct InstallLogContents {
   // that breaks them is left out and listed in problems.
   std::vector<LogRecord> records;
   std::vector<LogAction> actions;  // in the order they were begun or first resumed
+  // Read with LogDetail::kActions: the ids of the closed actions, which actions leaves out, in
+  // increasing order. Empty for LogDetail::kWhole.
+  std::vector<std::uint32_t> closed_action_ids;
   // Lines lost to an interrupted write: the last line when it is not whole, and any damaged
   // line that a fresh ENABLE or header follows directly (a later writer started after it).
   std::vector<std::size_t> torn_lines;
@@ -123,15 +127,34 @@ struct InstallLogContents {
 
   bool sound() const { return problems.empty(); }
   const LogAction* FindAction(std::uint32_t id) const;
+  // Whether an action of the file has this id (a closed one left out included).
+  bool UsesActionId(std::uint32_t id) const;
   std::uint32_t HighestActionId() const;
 };
 
-// How much of a log ParseInstallLog keeps. kWhole: everything. kActions: the format, the
-// problems and torn lines, and the actions with their keys, data, states and parents, but no
-// records and no notes or images (what a writer needs to append to a log, which for a big
-// installation is a small part of what the whole takes in memory). The problems are the same
-// either way.
+// How much of a log a reading keeps. kWhole: everything. kActions: the format, the problems
+// and torn lines, the actions still open at the end with their keys, data and parents, and of
+// the closed ones only their ids; no records and no notes or images. That is what a writer
+// needs to append to a log, and for a big installation it is a small part of what the whole
+// takes in memory. The problems are the same either way.
 enum class LogDetail { kWhole, kActions };
+
+// Reads a log a piece at a time, so that a big one is never held whole: Add takes the file's
+// bytes in order, in pieces of any size; Finish gives what ParseInstallLog gives of them joined.
+class InstallLogParser {
+ public:
+  explicit InstallLogParser(LogDetail detail = LogDetail::kWhole);
+  ~InstallLogParser();
+  InstallLogParser(const InstallLogParser&) = delete;
+  InstallLogParser& operator=(const InstallLogParser&) = delete;
+
+  void Add(std::string_view bytes);
+  InstallLogContents Finish();
+
+ private:
+  struct Reading;
+  std::unique_ptr<Reading> reading_;
+};
 
 InstallLogContents ParseInstallLog(std::string_view bytes, LogDetail detail = LogDetail::kWhole);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "installer/platform/before_image_capture.h"
@@ -17,9 +18,44 @@
 namespace platform {
 namespace {
 
-// Enable reads the whole existing file; a log never comes near this size, anything larger is
-// not a log and is refused rather than read into memory.
+// Enable reads the whole existing file through; a log never comes near this size, anything
+// larger is not a log and is refused rather than read.
 constexpr DWORD kLargestExistingLog = 64u * 1024u * 1024u;
+
+// What appending to an existing file needs to know of it: its actions, and whether it is
+// empty or its last line is unfinished (a torn write, ended before the first new record).
+struct ExistingLog {
+  InstallLogContents contents;
+  bool empty = true;
+  bool ends_with_line_break = false;
+};
+
+// The file just opened, read a block at a time from its start, so that only its open actions
+// and the ids of the others are held (a big installation's log is mostly closed actions).
+DWORD ReadExistingLog(HANDLE file, ExistingLog& existing) {
+  DWORD high = 0;
+  SetLastError(NO_ERROR);
+  const DWORD size = GetFileSize(file, &high);
+  if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return GetLastError();
+  if (high != 0 || size > kLargestExistingLog) return ERROR_BAD_FORMAT;
+  InstallLogParser parser(LogDetail::kActions);
+  std::string block(64 * 1024, '\0');
+  std::string last_bytes;  // the file's last two bytes read so far
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
+      return LastErrorOr(ERROR_READ_FAULT);
+    if (got == 0) break;
+    std::string_view read(block.data(), got);
+    parser.Add(read);
+    last_bytes += read.substr(read.size() - std::min<std::size_t>(read.size(), 2));
+    last_bytes.erase(0, last_bytes.size() - std::min<std::size_t>(last_bytes.size(), 2));
+    existing.empty = false;
+  }
+  existing.ends_with_line_break = last_bytes == "\r\n";
+  existing.contents = parser.Finish();
+  return ERROR_SUCCESS;
+}
 
 std::string CurrentLogTime() {
   SYSTEMTIME now;
@@ -280,10 +316,9 @@ long InstallLogWriter::Enable(const std::string& path) {
     // Logging already goes to this file: nothing starts, nothing moves.
     if (s.logging() && SameFile(s.file.get(), file.get())) return 0;
 
-    std::string existing;
-    if (DWORD error = ReadOpenFile(file.get(), existing, kLargestExistingLog))
-      return static_cast<long>(error);
-    InstallLogContents contents = ParseInstallLog(existing, LogDetail::kActions);
+    ExistingLog existing;
+    if (DWORD error = ReadExistingLog(file.get(), existing)) return static_cast<long>(error);
+    const InstallLogContents& contents = existing.contents;
     // Appending to a file of another kind or version would make it neither.
     bool starts_a_log = contents.format == LogFormat::kNoRecords && contents.sound();
     if (contents.format != LogFormat::kSupported && !starts_a_log) return ERROR_BAD_FORMAT;
@@ -298,12 +333,12 @@ long InstallLogWriter::Enable(const std::string& path) {
       const LogAction* same = contents.FindAction(action.id);
       bool continues = same && same->state == LogActionState::kOpen && same->key == action.key &&
                        same->data == action.data;
-      if (same && !continues) action.id = next_id++;
+      if (contents.UsesActionId(action.id) && !continues) action.id = next_id++;
       action.recorded = true;
     }
 
     std::string records;
-    if (!existing.empty() && !existing.ends_with("\r\n")) records += "\r\n";
+    if (!existing.empty && !existing.ends_with_line_break) records += "\r\n";
     if (contents.format == LogFormat::kNoRecords) {
       records += EncodeLogRecord(
           0, LogRecordKind::kHeader,

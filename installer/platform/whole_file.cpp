@@ -29,8 +29,8 @@ DWORD ReadWholeFile(const std::string& path, std::string& bytes, DWORD largest, 
   return ReadOpenFile(file.get(), bytes, largest);
 }
 
-std::optional<FileDigest> DigestOfFile(const std::string& path) {
-  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+std::optional<FileDigest> DigestOfFile(const std::string& path, DWORD sharing) {
+  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return std::nullopt;
   ContentDigest digest;
@@ -38,8 +38,12 @@ std::optional<FileDigest> DigestOfFile(const std::string& path) {
   std::string buffer(64 * 1024, '\0');
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      const DWORD error = LastErrorOr(ERROR_READ_FAULT);
+      file.reset();
+      SetLastError(error);
       return std::nullopt;
+    }
     if (got == 0) break;
     digest.Add(std::string_view(buffer.data(), got));
     result.size += got;

@@ -26,8 +26,8 @@ struct FileDigest {
   std::uint64_t size = 0;
   std::string digest;  // content_digest.h
 };
-// The size and digest of the file's bytes, read through in pieces (a file of any size);
-// nothing when it cannot be read.
-std::optional<FileDigest> DigestOfFile(const std::string& path);
+// The size and digest of the file's bytes, read through in pieces (a file of any size), opened
+// with the given sharing; nothing when it cannot be read, with the Windows error set.
+std::optional<FileDigest> DigestOfFile(const std::string& path, DWORD sharing = FILE_SHARE_READ);
 
 }  // namespace platform

@@ -446,36 +446,81 @@ void CheckTrust(std::string_view bytes, const InstallLogContents& log) {
   }
 }
 
+bool SameProblems(const InstallLogContents& a, const InstallLogContents& b) {
+  if (a.problems.size() != b.problems.size()) return false;
+  for (std::size_t i = 0; i < a.problems.size(); ++i) {
+    if (a.problems[i].line != b.problems[i].line || a.problems[i].offset != b.problems[i].offset ||
+        a.problems[i].message != b.problems[i].message)
+      return false;
+  }
+  return a.format == b.format && a.major_version == b.major_version &&
+         a.minor_version == b.minor_version && a.torn_lines == b.torn_lines &&
+         a.torn_last == b.torn_last;
+}
+
 // Read for its actions only (as a writer appends to a log), the log has the same format,
-// problems, torn lines and actions, without records, notes or images.
+// problems and torn lines; of its actions it keeps those still open, whole but for their
+// notes and images, and the ids of the others.
 void CheckActionsOnly(std::string_view bytes, const InstallLogContents& whole) {
   InstallLogContents slim = platform::ParseInstallLog(bytes, platform::LogDetail::kActions);
-  Require(slim.format == whole.format && slim.major_version == whole.major_version &&
-              slim.minor_version == whole.minor_version,
-          "read for its actions, a log has the same format");
-  Require(slim.torn_lines == whole.torn_lines && slim.torn_last == whole.torn_last,
-          "read for its actions, a log has the same torn lines");
-  Require(slim.problems.size() == whole.problems.size(), "the same problems");
-  for (std::size_t i = 0; i < slim.problems.size(); ++i)
-    Require(slim.problems[i].line == whole.problems[i].line &&
-                slim.problems[i].message == whole.problems[i].message,
-            "the same problems, in the same order");
+  Require(SameProblems(slim, whole), "read for its actions, the same format, problems, torn lines");
   Require(slim.records.empty(), "read for its actions, no record is kept");
-  Require(slim.actions.size() == whole.actions.size(), "the same actions");
-  for (std::size_t i = 0; i < slim.actions.size(); ++i) {
+  std::vector<const LogAction*> open;
+  std::vector<std::uint32_t> closed;
+  for (const LogAction& action : whole.actions) {
+    if (action.state == LogActionState::kOpen)
+      open.push_back(&action);
+    else
+      closed.push_back(action.id);
+  }
+  std::sort(closed.begin(), closed.end());
+  Require(slim.closed_action_ids == closed, "read for its actions, the ids of the closed ones");
+  Require(slim.actions.size() == open.size(), "read for its actions, the open ones");
+  for (std::size_t i = 0; i < open.size(); ++i) {
     const LogAction& a = slim.actions[i];
-    const LogAction& b = whole.actions[i];
+    const LogAction& b = *open[i];
     Require(a.id == b.id && a.key == b.key && a.data == b.data && a.state == b.state &&
-                a.parent == b.parent && a.begun_elsewhere == b.begun_elsewhere,
-            "the same actions, in the same order");
+                a.parent == b.parent && a.begun_elsewhere == b.begun_elsewhere &&
+                a.undone == b.undone && a.count_set == b.count_set,
+            "the same open actions, in the same order");
     Require(a.notes.empty() && a.before.empty() && a.installed.empty(),
             "read for its actions, no note or image is kept");
+  }
+  Require(slim.HighestActionId() == whole.HighestActionId(), "the same highest id");
+}
+
+// Read in pieces, as a big log is read, the log reads as it does whole. The pieces' sizes
+// come from the bytes themselves, so that every kind of cut is tried somewhere.
+void CheckReadInPieces(std::string_view bytes, const InstallLogContents& whole) {
+  platform::InstallLogParser parser;
+  for (std::size_t at = 0, i = 0; at < bytes.size(); ++i) {
+    std::size_t size = 1 + static_cast<unsigned char>(bytes[i % bytes.size()]) % 23;
+    parser.Add(bytes.substr(at, size));
+    at += size;
+  }
+  InstallLogContents pieces = parser.Finish();
+  Require(SameProblems(pieces, whole), "read in pieces, the same format, problems, torn lines");
+  Require(pieces.records.size() == whole.records.size(), "read in pieces, the same records");
+  for (std::size_t i = 0; i < whole.records.size(); ++i) {
+    const LogRecord& a = pieces.records[i];
+    const LogRecord& b = whole.records[i];
+    Require(a.kind == b.kind && a.tag == b.tag && a.fields == b.fields && a.line == b.line &&
+                a.offset == b.offset,
+            "read in pieces, the same records, in the same order");
+  }
+  Require(pieces.actions.size() == whole.actions.size(), "read in pieces, the same actions");
+  for (std::size_t i = 0; i < whole.actions.size(); ++i) {
+    const LogAction& a = pieces.actions[i];
+    const LogAction& b = whole.actions[i];
+    Require(SameAction(a, b) && a.installed == b.installed && a.count_set == b.count_set,
+            "read in pieces, the same actions, in the same order");
   }
 }
 
 void CheckLog(std::string_view bytes) {
   InstallLogContents log = platform::ParseInstallLog(bytes);
   CheckActionsOnly(bytes, log);
+  CheckReadInPieces(bytes, log);
   CheckLines(bytes, log);
   CheckFormat(log);
   CheckActions(log);

@@ -477,5 +477,54 @@ TEST(InstallLogSessionTest, ResumeContinuesAnOpenActionOrNamesOneBegunElsewhere)
   EXPECT_EQ(moved.FindAction(5)->state, LogActionState::kCommitted);
 }
 
+// What a reading kept, as text: its records written again, and its actions and problems.
+std::string KeptText(const InstallLogContents& contents) {
+  std::string text;
+  for (const LogRecord& record : contents.records)
+    text += std::to_string(record.offset) + " " + EncodeLogRecord(0, record.tag, record.fields);
+  for (const LogAction& action : contents.actions) {
+    text += "action " + std::to_string(action.id) + " " + action.key + " " + action.data + " " +
+            std::to_string(static_cast<int>(action.state)) + " in " +
+            std::to_string(action.parent) + ", " + std::to_string(action.notes.size()) + " notes\n";
+  }
+  for (std::uint32_t id : contents.closed_action_ids) text += "closed " + std::to_string(id) + "\n";
+  for (std::size_t line : contents.torn_lines) text += "torn " + std::to_string(line) + "\n";
+  return text + DescribeProblems(contents);
+}
+
+TEST(InstallLogReaderTest, ALogReadInPiecesOfAnySizeReadsAsItDoesWhole) {
+  TornCase torn = KilledInsideAnAction();
+  const std::string logs[] = {std::string(kExampleLog), std::string(kKilledThenMovedLog),
+                              torn.whole + torn.last_line.substr(0, 9),
+                              Header() + "BEGIN\t1\tdamaged\r\n" + Enable() + Begin(0, "2")};
+  for (const std::string& log : logs) {
+    const std::string whole = KeptText(ParseInstallLog(log));
+    for (std::size_t piece = 1; piece <= log.size(); ++piece) {
+      InstallLogParser parser;
+      for (std::size_t at = 0; at < log.size(); at += piece) parser.Add(log.substr(at, piece));
+      ASSERT_EQ(KeptText(parser.Finish()), whole) << "pieces of " << piece << " bytes";
+    }
+  }
+}
+
+TEST(InstallLogReaderTest, ReadForItsActionsALogKeepsTheOpenOnesAndOnlyTheIdsOfTheOthers) {
+  std::string log = Header() + Enable("100") + Begin(0, "1") + Begin(1, "2") + Close(1, "2") +
+                    Begin(1, "3") + Enable("200") + Begin(0, "7") + Close(0, "7", "ABORT") +
+                    Begin(0, "4") + Close(0, "4") + Record(0, "UNDONE", {"4"});
+  InstallLogContents slim = ParseInstallLog(log, LogDetail::kActions);
+  ASSERT_TRUE(slim.sound()) << DescribeProblems(slim);
+  EXPECT_EQ(KeptText(slim),
+            "action 1 PrivateFile \"C:\\APP\\\", \"A.EXE\" 0 in 0, 0 notes\n"
+            "action 3 PrivateFile \"C:\\APP\\\", \"A.EXE\" 0 in 1, 0 notes\n"
+            "closed 2\nclosed 4\nclosed 7\n");
+  EXPECT_EQ(slim.HighestActionId(), 7u);
+  EXPECT_TRUE(slim.UsesActionId(2) && slim.UsesActionId(3) && !slim.UsesActionId(5));
+  // A closed action is known by its id: beginning it again is the same fault either way.
+  std::string again = log + Enable("300") + Begin(0, "2");
+  EXPECT_EQ(DescribeProblems(ParseInstallLog(again, LogDetail::kActions)),
+            DescribeProblems(ParseInstallLog(again)));
+  EXPECT_FALSE(ParseInstallLog(again, LogDetail::kActions).sound());
+}
+
 }  // namespace
 }  // namespace platform
