@@ -160,10 +160,12 @@ class SectionWalk {
     if (!skipping_) {
       destination_directory_ = LongDirectoryOf(files_, destination_directory_);
       ShowDestination();
-      // Asked once for the file's steps: looking up a name that is not there costs a search
-      // of the whole directory on some file systems.
-      destination_present_ = IsFilePresent(DestinationPath());
+      // Asked once for the file's steps, and of the file's action, which has just looked:
+      // looking up a name that is not there costs a search of the whole directory on some
+      // file systems.
       OpenFileAction(session_, files_, ActionKey(), DestinationPath());
+      std::optional<bool> found = session::FileFoundBeforeLogAction(DestinationPath());
+      destination_present_ = found ? *found : IsFilePresent(DestinationPath());
       if (!line_.shared && !line_.system_file)
         WarnBeforeReplace(session_, files_, DestinationPath(), destination_present_);
     }

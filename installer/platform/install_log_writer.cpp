@@ -504,6 +504,15 @@ std::uint32_t InstallLogWriter::LastActionId() const {
   return state_->logging() ? state_->next_id - 1 : 0;
 }
 
+std::optional<bool> InstallLogWriter::FileFoundBefore(const std::string& path) const {
+  if (!state_->logging() || state_->open.empty()) return std::nullopt;
+  for (const BeforeImage& image : state_->open.back().before) {
+    if (image.kind == BeforeKind::kFile && image.path == path)
+      return image.existed && !(image.attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  return std::nullopt;
+}
+
 bool InstallLogWriter::WithinAction() const { return !state_->open.empty(); }
 
 const std::string& InstallLogWriter::LastFailureText() const { return state_->failure_text; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -49,6 +50,10 @@ class InstallLogWriter {
   long RecordInstalled(std::uint32_t action_id, const std::string& key, const std::string& data);
   // The id of the action begun last; 0 before logging.
   std::uint32_t LastActionId() const;
+  // Whether the innermost open action found a file (not a directory) at path when it began,
+  // as its before-image of that path says; nothing when it has none (logging is off, the
+  // action was refused, or it records no file of that path).
+  std::optional<bool> FileFoundBefore(const std::string& path) const;
   // What the last call could not do, for a person, when it answered nonzero and its answer
   // says less than that: the thing NewAction could not read, also when a later call answers
   // for that action again (docs/install-log-format.md, section 7.3). Empty after every other

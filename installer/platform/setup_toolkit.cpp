@@ -34,6 +34,10 @@ SetupToolkit OwnToolkit() {
     return ProcessInstallLog().RecordInstalled(action_id, key, data);
   };
   t.LastActionId = [] { return ProcessInstallLog().LastActionId(); };
+  t.FileFoundBeforeAction = [](const std::string& path) -> long {
+    std::optional<bool> found = ProcessInstallLog().FileFoundBefore(path);
+    return found ? (*found ? 1 : 0) : -1;
+  };
   t.LogFailureText = [] { return ProcessInstallLog().LastFailureText(); };
   t.fCreateShellFolder = toolkit::CreateShellFolder;
   t.fCreateShellLink = toolkit::CreateShellLink;

@@ -54,6 +54,10 @@ struct SetupToolkit {
   std::function<long(std::uint32_t action_id, const std::string& key, const std::string& data)>
       RecordInstalled;
   std::function<std::uint32_t()> LastActionId;
+  // Right after NewAction: 1 when it found a file (not a directory) at the path when it began,
+  // 0 when it found none, -1 when its before-images do not say (InstallLogWriter::
+  // FileFoundBefore), so that the caller need not look again.
+  std::function<long(const std::string& path)> FileFoundBeforeAction;
   // Right after a logging call answered nonzero: what it could not do, for a person, when the
   // answer's code says less than that (InstallLogWriter::LastFailureText); empty otherwise.
   // The answers themselves stay Windows error codes.

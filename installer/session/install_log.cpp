@@ -67,6 +67,12 @@ void AbortLogAction(Session& session) {
   CheckLogResult(session, platform::Toolkit().AbortAction(), Severity::kStop);
 }
 
+std::optional<bool> FileFoundBeforeLogAction(const std::string& path) {
+  long found = platform::Toolkit().FileFoundBeforeAction(path);
+  if (found < 0) return std::nullopt;
+  return found != 0;
+}
+
 void TakeMissingBackups(Session& session) {
   CheckLogResult(session, platform::Toolkit().TakeMissingBackups(), Severity::kStop);
 }

@@ -3,6 +3,7 @@
 // failure is shown and ends the installation unless the user declines to quit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "installer/session/session.h"
@@ -50,6 +51,9 @@ void NewLogAction(Session& session, const std::string& key, const std::string& d
 void NewLogActionBeforeInner(Session& session, const std::string& key, const std::string& data);
 void CommitLogAction(Session& session);
 void AbortLogAction(Session& session);
+// Whether the action just begun found a file at the path (its before-image of it); nothing
+// when it does not say.
+std::optional<bool> FileFoundBeforeLogAction(const std::string& path);
 // Before each attempt at the open action's change: the copies of what it replaces that could
 // not be taken when it began.
 void TakeMissingBackups(Session& session);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,32 @@ TEST(InstallLogWriterTest, EnablingTheFileThatIsAlreadyLoggedChangesNothing) {
 // and held open, never written. Around it the log goes on as if it were not there: what is
 // within an action names the action around it, a move restates only the actions in the file,
 // and the commit of the action around it closes that one.
+TEST(InstallLogWriterTest, TheOpenActionSaysWhetherItFoundItsFile) {
+  TempDirectory directory;
+  const std::string present = directory / "PRESENT.DAT";
+  const std::string missing = directory / "MISSING.DAT";
+  const std::string folder = directory / "FOLDER";
+  WriteFileBytes(present, "here");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  InstallLogWriter log;
+  ASSERT_EQ(log.NewAction("PrivateFile", "\"" + present + "\""), 0);
+  EXPECT_EQ(log.FileFoundBefore(present), std::nullopt) << "logging is off: nothing was looked at";
+  ASSERT_EQ(log.AbortAction(), 0);
+
+  ASSERT_EQ(log.Enable(directory / "INSTLOG.000"), 0);
+  const struct {
+    const std::string& path;
+    bool found;
+  } cases[] = {{present, true}, {missing, false}, {folder, false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(log.NewAction("PrivateFile", "\"" + c.path + "\""), 0) << c.path;
+    EXPECT_EQ(log.FileFoundBefore(c.path), std::optional<bool>(c.found)) << c.path;
+    EXPECT_EQ(log.FileFoundBefore(directory / "OTHER.DAT"), std::nullopt) << "not its file";
+    ASSERT_EQ(log.CommitAction(), 0);
+  }
+  EXPECT_EQ(log.FileFoundBefore(present), std::nullopt) << "no action is open";
+}
+
 TEST(InstallLogWriterTest, ARefusedActionIsHeldOpenAndNeverWritten) {
   TempDirectory directory;
   const std::string first = directory / "INSTLOG.000";
