@@ -39,6 +39,20 @@ std::vector<DWORD> SpoolerList(Enumerate enumerate, DWORD& count) {
   return buffer;
 }
 
+// The pairs of names that a list's records hold in the fields first and second, records
+// that lack either left out. The pairs point into list, which must outlive them.
+template <typename Pair, typename Record>
+std::vector<Pair> NamePairs(const std::vector<DWORD>& list, DWORD count, LPSTR Record::*first,
+                            LPSTR Record::*second) {
+  const auto* records = reinterpret_cast<const Record*>(list.data());
+  std::vector<Pair> pairs;
+  for (DWORD i = 0; i < count; ++i) {
+    if (records[i].*first && records[i].*second)
+      pairs.push_back({records[i].*first, records[i].*second});
+  }
+  return pairs;
+}
+
 std::optional<std::string> DriverNameOf(const char* module) {
   DWORD count = 0;
   std::vector<DWORD> list = SpoolerList(
@@ -46,12 +60,8 @@ std::optional<std::string> DriverNameOf(const char* module) {
         return ::EnumPrinterDriversA(nullptr, nullptr, 2, buffer, size, needed, count);
       },
       count);
-  const auto* records = reinterpret_cast<const DRIVER_INFO_2A*>(list.data());
-  std::vector<helperlib::InstalledDriver> drivers;
-  for (DWORD i = 0; i < count; ++i) {
-    if (records[i].pName && records[i].pDriverPath)
-      drivers.push_back({records[i].pName, records[i].pDriverPath});
-  }
+  const std::vector<helperlib::InstalledDriver> drivers = NamePairs<helperlib::InstalledDriver>(
+      list, count, &DRIVER_INFO_2A::pName, &DRIVER_INFO_2A::pDriverPath);
   std::optional<std::string_view> name = helperlib::DriverNameForModule(drivers, module);
   if (!name) return std::nullopt;
   return std::string(*name);
@@ -67,12 +77,8 @@ std::optional<std::string> PrinterNameOf(const char* module) {
         return ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, size, needed, count);
       },
       count);
-  const auto* records = reinterpret_cast<const PRINTER_INFO_2A*>(list.data());
-  std::vector<helperlib::LocalPrinter> printers;
-  for (DWORD i = 0; i < count; ++i) {
-    if (records[i].pPrinterName && records[i].pDriverName)
-      printers.push_back({records[i].pPrinterName, records[i].pDriverName});
-  }
+  const std::vector<helperlib::LocalPrinter> printers = NamePairs<helperlib::LocalPrinter>(
+      list, count, &PRINTER_INFO_2A::pPrinterName, &PRINTER_INFO_2A::pDriverName);
   std::optional<std::string_view> name = helperlib::PrinterNameOnDriver(printers, *driver);
   if (!name) return std::nullopt;
   return std::string(*name);
