@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "installer/fileinstall/copy_decisions.h"
 #include "installer/messages/dialog_helpers.h"
+#include "installer/platform/setup_error.h"
 #include "installer/session/messages.h"
 
 namespace fileinstall {
@@ -41,6 +44,11 @@ forms::FormDescription CopyDesign() {
        .width = 1665, .height = 420, .is_default = true, .is_cancel = true},
   };
   return design;
+}
+
+bool RepaintIsDue(const std::optional<std::uint32_t>& last_repaint_tick) {
+  return !last_repaint_tick ||
+         ::GetTickCount() - *last_repaint_tick >= kRepaintIntervalMilliseconds;
 }
 
 }  // namespace
@@ -96,6 +104,24 @@ void UpdateProgressBar(session::Session& session, double fraction, bool exact) {
   double reach = ProgressBarWidth(bar.ScaleWidth(), fraction);
   if (reach > 0) bar.FilledBox(0, 0, reach, bar.ScaleHeight(), kBarColour);
   bar.Refresh();
+}
+
+void ShowFileBeingInstalled(session::Session& session,
+                            const std::optional<std::uint32_t>& last_repaint_tick,
+                            const std::string& path) {
+  if (!session.copy_form) return;
+  session.copy_form->control("lblDestFile").SetText(path);
+  if (RepaintIsDue(last_repaint_tick)) session.copy_form->Refresh();
+}
+
+void UpdateProgressBarWhenDue(session::Session& session,
+                              std::optional<std::uint32_t>& last_repaint_tick, double fraction) {
+  if (!RepaintIsDue(last_repaint_tick)) return;
+  try {
+    UpdateProgressBar(session, fraction, false);
+  } catch (const platform::SetupError&) {
+  }
+  last_repaint_tick = ::GetTickCount();
 }
 
 }  // namespace fileinstall

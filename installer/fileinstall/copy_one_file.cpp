@@ -160,12 +160,22 @@ class VersionInstall {
       DeleteFileA(destination_path_.c_str());
   }
 
+  // Whether what the version installer is to replace may be a file other than the engine's own
+  // empty placeholder. Not while the placeholder is still to be made (on Windows NT, after the
+  // temporary copy), nor once it was made where no file was before, whatever a retry finds
+  // there since. A file present before counts as itself throughout, even when a retry found
+  // it gone and the placeholder took its place: that empty file has no version either. With
+  // no placeholder made, whatever a retry finds there is not the engine's.
+  bool FileOtherThanPlaceholderAtDestination(bool placeholder_to_be_made) const {
+    return !placeholder_to_be_made && (existed_before_ || !placeholder_made_);
+  }
+
   std::uint32_t CallVersionInstaller(const HandedNames& handed, bool make_placeholder) {
     // A destination that was held open when its action began could not be copied aside then;
     // now that it may be replaced, its copy is taken first.
     session::TakeMissingBackups(session_);
     // A missing destination, or the empty file made in its place, has no version to compare.
-    if (!make_placeholder && (existed_before_ || !placeholder_made_)) {
+    if (FileOtherThanPlaceholderAtDestination(make_placeholder)) {
       std::optional<setupinfo::VersionRecord> destination_version =
           VersionOfFile(handed.destination_directory + handed.destination_name);
       if (destination_version &&

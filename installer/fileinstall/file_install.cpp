@@ -192,10 +192,8 @@ class SectionWalk {
   }
 
   void ShowDestination() {
-    if (!session_.copy_form) return;
     try {
-      session_.copy_form->control("lblDestFile").SetText(DestinationPath());
-      if (RepaintIsDue()) session_.copy_form->Refresh();
+      ShowFileBeingInstalled(session_, files_.last_repaint_tick, DestinationPath());
     } catch (const platform::SetupError&) {
       // What the dialog shows does not decide whether the file is installed.
     }
@@ -306,18 +304,8 @@ class SectionWalk {
     FileInstallState& files = files_;
     files.copied_size = static_cast<std::int32_t>(
         std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(files.copied_size) + rounded_size_));
-    if (!RepaintIsDue()) return;
-    try {
-      UpdateProgressBar(session_, CopiedFraction(files.copied_size, disk_.total_copy_size), false);
-    } catch (const platform::SetupError&) {
-    }
-    files.last_repaint_tick = ::GetTickCount();
-    files.repainted = true;
-  }
-
-  bool RepaintIsDue() const {
-    return !files_.repainted ||
-           ::GetTickCount() - files_.last_repaint_tick >= kRepaintIntervalMilliseconds;
+    UpdateProgressBarWhenDue(session_, files.last_repaint_tick,
+                             CopiedFraction(files.copied_size, disk_.total_copy_size));
   }
 
   session::Session& session_;

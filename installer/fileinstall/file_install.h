@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "installer/diskspace/disk_space.h"
@@ -17,10 +18,6 @@ namespace fileinstall {
 // The scratch file: made and deleted by the directory write test, and the file in the
 // temporary directory in which the copy engine joins split files.
 inline constexpr char kScratchFileName[] = "SETUPTMP.CCT";
-
-// Painting the copy dialog costs more than copying a small file: its progress bar and the
-// current file are repainted at most this often.
-inline constexpr std::uint32_t kRepaintIntervalMilliseconds = 50;
 
 // The first line of the file that a broken-off section walk did not finish. The files before
 // it are done, and doing them again would count their shared use and list their registration
@@ -48,9 +45,8 @@ struct FileInstallState {
   std::int32_t copied_size = 0;
   // The long forms of the destination directories met so far (LongDirectoryOf).
   std::map<std::string, std::string> long_directories;
-  // When the copy dialog was last repainted (GetTickCount), and whether it was at all.
-  std::uint32_t last_repaint_tick = 0;
-  bool repainted = false;
+  // When the copy dialog was last repainted (GetTickCount); none before the first repaint.
+  std::optional<std::uint32_t> last_repaint_tick;
   // Once-only questions of the installation.
   bool replace_warning_given = false;
   bool ignore_warning_given = false;
@@ -68,8 +64,8 @@ struct FileInstallState {
 
 // Installs every file line of the section ("File1", "File2", ... up to the first missing
 // number), each under its own install log action, and moves the progress bar after each (the
-// dialog is repainted at most every kRepaintIntervalMilliseconds, so that small files are not
-// slowed down by painting; the file name it shows is always the current one). A
+// dialog is repainted at most every kRepaintIntervalMilliseconds of copy_dialog.h, so that small
+// files are not slowed down by painting; the file name it shows is always the current one). A
 // file left out (the user chose Ignore, or the version installer refused it) gets a warning in
 // the install log that names it. A line that cannot be read is a run-time failure (SetupError)
 // for the caller: the file it belongs to is closed, and installing the section again goes on

@@ -61,8 +61,10 @@ bool ReadFileLine(session::Session& session, SetupInfoState& setup_info,
   // Within one walk (line after line of one section) a directory already found usable is not
   // checked again: a product's lines mostly name one directory, and the check asks its drive.
   SetupInfoState::CheckedDirectory& checked = setup_info.last_checked_directory;
-  if (checked.line != n - 1 || checked.section != section) checked = {};
-  checked.section = section;
+  if (checked.line != n - 1 || checked.section != section) {
+    checked = {};
+    checked.section = section;
+  }
   checked.line = n;
   FileLineDependencies machine{
       [&](const std::string& text) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "installer/driver/setup.h"
@@ -111,6 +113,35 @@ TEST_F(CopyDialogTest, TheBarCoversThePartDoneAndThePercentageReadsOnBothColours
       EXPECT_GT(blue_digits, 10);
     }
   }
+}
+
+// The copy loop's repaint: at the first file, then only once the interval has passed since the
+// last; a repaint skipped leaves the bar, and the time of the last repaint, as they were.
+TEST_F(CopyDialogTest, WhileCopyingTheBarIsRepaintedOnlyOnceTheIntervalHasPassed) {
+  HWND window = dialog_.control("picStatus").window();
+  auto three_quarters_is_blue = [&] {
+    forms::DoEvents();
+    testing_support::WindowPicture picture = testing_support::CaptureWindow(window);
+    return picture.at(picture.width * 3 / 4, picture.height / 2) == kDarkBlue;
+  };
+  std::optional<std::uint32_t> last_repaint;
+  const DWORD before = GetTickCount();
+  UpdateProgressBarWhenDue(setup_.session, last_repaint, 0.9);
+  ASSERT_TRUE(last_repaint.has_value());
+  EXPECT_LE(*last_repaint - before, GetTickCount() - before) << "not the time of the repaint";
+  EXPECT_TRUE(three_quarters_is_blue()) << "the first file's repaint";
+
+  last_repaint = GetTickCount();
+  const std::uint32_t just_now = *last_repaint;
+  UpdateProgressBarWhenDue(setup_.session, last_repaint, 0.25);
+  EXPECT_EQ(last_repaint, just_now);
+  EXPECT_TRUE(three_quarters_is_blue()) << "repainted within the interval";
+
+  last_repaint = GetTickCount() - kRepaintIntervalMilliseconds;
+  const std::uint32_t interval_ago = *last_repaint;
+  UpdateProgressBarWhenDue(setup_.session, last_repaint, 0.25);
+  EXPECT_GE(*last_repaint - interval_ago, kRepaintIntervalMilliseconds);
+  EXPECT_FALSE(three_quarters_is_blue()) << "not repainted once the interval had passed";
 }
 
 // A person at the dialog while copying goes on: the click or the close waits in the queue

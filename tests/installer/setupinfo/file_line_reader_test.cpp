@@ -10,6 +10,7 @@
 
 #include "installer/driver/setup.h"
 #include "installer/platform/setup_error.h"
+#include "installer/platform/windows_services.h"
 #include "tests/support/test_support.h"
 
 namespace setupinfo {
@@ -100,6 +101,35 @@ TEST_F(FileLineReaderTest, KeepsTrackOfASplitFileAcrossLines) {
   EXPECT_FALSE(records[2].split);
   EXPECT_EQ(records[2].size, 300000);  // the first piece's, kept
   EXPECT_EQ(setup_.setup_info.split_file_name, "");
+}
+
+// The check of a directory asks its drive: within one walk the same directory is checked once.
+// Walking the section again, or going on in another section at the next number, checks afresh.
+TEST_F(FileLineReaderTest, ADirectoryIsCheckedOnceInAWalk) {
+  WriteSetupList(
+      "[Files]\r\n"
+      "File1=1,,A.TXT,A.TXT,$(AppPath),,,1/1/97,1\r\n"
+      "File2=1,,B.TXT,B.TXT,$(AppPath),,,1/1/97,1\r\n"
+      "File3=1,,C.TXT,C.TXT,$(AppPath),,,1/1/97,1\r\n"
+      "[More]\r\n"
+      "File4=1,,D.TXT,D.TXT,$(AppPath),,,1/1/97,1\r\n");
+  int checks = 0;
+  platform::Replaced<&platform::WindowsServices::OpenFile> parse(
+      [&](LPCSTR path, LPOFSTRUCT info, UINT style) {
+        if (style == OF_PARSE) ++checks;
+        return parse.original()(path, info, style);
+      });
+  ScriptedMessageBoxes boxes;
+
+  EXPECT_EQ(Walk("Files").size(), 3u);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(Walk("Files").size(), 3u);
+  EXPECT_EQ(checks, 2);
+  FileRecord record;
+  ASSERT_TRUE(ReadFileLine(setup_.session, setup_.setup_info, setup_.registry, "More", 4, record));
+  EXPECT_EQ(record.destination_directory, destination_.path());
+  EXPECT_EQ(checks, 3);
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 struct InvalidCase {
