@@ -16,6 +16,7 @@ constexpr char kDialogSection[] = "Dialog";
 constexpr char kMessageSection[] = "Message";
 constexpr char kPressSection[] = "Press";
 constexpr char kVersionKey[] = "Version";
+constexpr char kDisplayTimeKey[] = "DisplayTime";
 constexpr char kFormKey[] = "Form";
 constexpr char kPressKey[] = "Press";
 constexpr char kNumberKey[] = "Number";
@@ -114,6 +115,16 @@ struct RawSection {
   }
 };
 
+// A value that is all decimal digits, at most the largest.
+std::optional<unsigned> WholeNumber(std::string_view digits, unsigned largest) {
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+      value > largest)
+    return std::nullopt;
+  return value;
+}
+
 std::vector<int> ParseAnswers(const Entry& entry) {
   std::vector<int> answers;
   std::string_view rest = entry.value;
@@ -166,14 +177,11 @@ MessageRule RuleOf(const RawSection& section) {
   if (!number && !text)
     throw ResponseFileError(section.line, "[" + section.name + "] needs Number= or Text=");
   if (number) {
-    int value = 0;
-    const std::string& digits = number->value;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        value < 1 || value > 65535)
+    std::optional<unsigned> value = WholeNumber(number->value, 65535);
+    if (!value || *value < 1)
       throw ResponseFileError(number->line,
-                              "Number= must be a message number, not '" + digits + "'");
-    rule.number = value;
+                              "Number= must be a message number, not '" + number->value + "'");
+    rule.number = static_cast<int>(*value);
   } else {
     rule.text = text->value;
   }
@@ -181,12 +189,21 @@ MessageRule RuleOf(const RawSection& section) {
   return rule;
 }
 
-void CheckResponseSection(const RawSection& section) {
-  section.AllowOnly({kVersionKey});
+// The [Response] section: its version is checked, and its display time is read, if given.
+std::optional<unsigned> ReadResponseSection(const RawSection& section) {
+  section.AllowOnly({kVersionKey, kDisplayTimeKey});
   const Entry& version = section.Required(kVersionKey);
   if (version.value != kVersion)
     throw ResponseFileError(version.line, "Version=" + version.value +
                                               " is not a version this installer reads (Version=1)");
+  const Entry* display = section.Find(kDisplayTimeKey);
+  if (!display) return std::nullopt;
+  std::optional<unsigned> milliseconds = WholeNumber(display->value, kLongestDisplayMilliseconds);
+  if (!milliseconds)
+    throw ResponseFileError(display->line,
+                            "DisplayTime must be a whole number of milliseconds from 0 to " +
+                                std::to_string(kLongestDisplayMilliseconds));
+  return milliseconds;
 }
 
 // Reads the lines into sections, checking the layout: the sections, their order and numbers,
@@ -271,7 +288,7 @@ ResponseFile ParseResponseFile(std::string_view contents) {
   for (const RawSection& section : ReadSections(contents)) {
     switch (section.kind) {
       case RawSection::kResponse:
-        CheckResponseSection(section);
+        file.display_milliseconds = ReadResponseSection(section);
         break;
       case RawSection::kDialog:
         file.dialogs.push_back(DialogOf(section));
@@ -297,6 +314,8 @@ void CheckMessageNumbers(const ResponseFile& file, const MessageTable& table) {
 
 std::string WriteResponseFile(const ResponseFile& file) {
   std::string out = "[Response]\r\nVersion=1\r\n";
+  if (file.display_milliseconds)
+    out += std::string(kDisplayTimeKey) + "=" + std::to_string(*file.display_milliseconds) + "\r\n";
   auto write_presses = [&out](const std::vector<DialogResponse>& presses, const char* kind) {
     int n = 0;
     for (const DialogResponse& dialog : presses) {

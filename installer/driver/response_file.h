@@ -4,6 +4,7 @@
 //
 //     [Response]
 //     Version=1
+//     DisplayTime=0        optional: how long each answered dialog and box stays up, in ms
 //     [Dialog1]            dialogs in the order they are shown
 //     Form=frmWelcome
 //     Press=cmdOK
@@ -58,7 +59,13 @@ struct MessageRule {
   std::vector<int> answers;   // button ids
 };
 
+// The most a DisplayTime= may ask for: longer, an unattended run would look hung.
+inline constexpr unsigned kLongestDisplayMilliseconds = 60000;
+
 struct ResponseFile {
+  // DisplayTime=: how long each dialog and box that the file answers stays on the screen before
+  // its answer; none keeps the forms toolkit's default.
+  std::optional<unsigned> display_milliseconds;
   std::vector<DialogResponse> dialogs;
   std::vector<MessageRule> messages;
   std::vector<DialogResponse> presses;
@@ -137,6 +144,7 @@ class ResponseReplay {
   void TakePress() { ++presses_done_; }
 
   const MessageTable& table() const { return table_; }
+  std::optional<unsigned> display_milliseconds() const { return file_.display_milliseconds; }
 
  private:
   ResponseFile file_;

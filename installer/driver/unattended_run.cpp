@@ -283,6 +283,10 @@ void ReplayingStandIn::BetweenEvents(forms::Form& form) {
   PressButton(form, *press, button, "press: " + form.name() + " -> " + button + shown);
 }
 
+unsigned ReplayingStandIn::DisplayMilliseconds() const {
+  return replay_.display_milliseconds().value_or(forms::kDefaultDisplayMilliseconds);
+}
+
 std::string ReplayingStandIn::CheckedButton(const forms::Form& form,
                                             const DialogResponse& section) {
   std::optional<std::string> button = ControlOf(form, section.press);

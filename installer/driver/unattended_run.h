@@ -46,6 +46,8 @@ class ReplayingStandIn : public forms::StandIn {
   void Pressed(forms::Form&, const std::string&) override {}
   // Presses the button of the next [PressN] once its form shows the section's values.
   void BetweenEvents(forms::Form& form) override;
+  // The file's DisplayTime=, else the toolkit's default.
+  unsigned DisplayMilliseconds() const override;
 
  private:
   [[noreturn]] void EndMalformed(int line, const std::string& reason);

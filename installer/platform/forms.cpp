@@ -349,10 +349,13 @@ void Form::ShowModal() {
     RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     if (StandIn* stand_in = State().stand_in) {
       // Painting only: the stand-in acts first, before any input. The wait is the window
-      // system's own, which also puts what was painted on the screen.
-      for (DWORD shown = GetTickCount(); GetTickCount() - shown < kStandInPressDelayMilliseconds;) {
+      // system's own, which also puts what was painted on the screen. What is pending is
+      // painted at least once, so that even a form that is not kept up is seen whole.
+      const unsigned display = stand_in->DisplayMilliseconds();
+      for (DWORD shown = GetTickCount();;) {
         MSG paint;
         while (PeekMessageA(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&paint);
+        if (GetTickCount() - shown >= display) break;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_PAINT);
       }
       while (modal.active() && visible() && stand_in->ActOn(*this)) {

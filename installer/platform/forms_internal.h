@@ -15,9 +15,6 @@
 namespace forms::internal {
 
 inline constexpr char kFormClass[] = "InstallerForm";
-// How long a box or a dialog that a stand-in answers stays on the screen first, so that what
-// an unattended run showed can be seen and photographed.
-inline constexpr unsigned kStandInPressDelayMilliseconds = 200;
 inline constexpr char kPictureClass[] = "InstallerPicture";
 
 // The toolkit's state for the process: everything runs on one user-interface thread.

@@ -13,8 +13,6 @@ using namespace internal;
 
 namespace {
 
-// How long a box the stand-in answers stays on the screen before it is pressed.
-
 bool IsButtonOf(unsigned flags, int answer) {
   switch (flags & MB_TYPEMASK) {
     case MB_OK: return answer == IDOK;
@@ -37,7 +35,8 @@ BOOL CALLBACK FindShownMessageBox(HWND window, LPARAM found) {
   return FALSE;
 }
 
-// Each tick until the box is there; the timer ends with the box.
+// Each tick until the box is there; the timer ends with the box. The first tick comes after the
+// stand-in's display time, so the box stays up that long to be seen.
 void CALLBACK PressStandInAnswer(HWND, UINT, UINT_PTR, DWORD) {
   HWND box = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindShownMessageBox, reinterpret_cast<LPARAM>(&box));
@@ -72,7 +71,7 @@ int ShowMessageBox(const std::string& text, const std::string& title, unsigned f
       FailArgument("the answer " + std::to_string(*given) + " is no button of the message box '" +
                    title + "': " + text);
     StandInAnswer pressing(*given);
-    ThreadTimer press(kStandInPressDelayMilliseconds, PressStandInAnswer);
+    ThreadTimer press(stand_in->DisplayMilliseconds(), PressStandInAnswer);
     answer = show();
   } else {
     answer = show();

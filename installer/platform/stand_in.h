@@ -11,6 +11,11 @@ namespace forms {
 
 class Form;
 
+// How long a box or a dialog that a stand-in answers stays on the screen before its answer is
+// given, unless the stand-in says otherwise: so that what an unattended run showed can be seen
+// and photographed.
+inline constexpr unsigned kDefaultDisplayMilliseconds = 200;
+
 struct MessageBoxRequest {
   std::string text;
   std::string title;
@@ -41,6 +46,10 @@ class StandIn {
   // input: a moment at which a person could press one of its buttons. A replaying stand-in may
   // press one, through the form's own controls and handlers; by default nothing happens.
   virtual void BetweenEvents(Form& form) { static_cast<void>(form); }
+
+  // How long each box and modal form that this stand-in answers stays on the screen before the
+  // answer is given. With 0 a form is still painted, and a box answered as soon as it is up.
+  virtual unsigned DisplayMilliseconds() const { return kDefaultDisplayMilliseconds; }
 };
 
 // The stand-in of this run, or null when a person is at the screen.

@@ -1,11 +1,11 @@
 // The response file reader on any bytes, and a replay of what it reads. Besides the sanitizers'
 // own findings, a broken promise aborts: the reader refuses only with ResponseFileError, naming
-// a line of the input; what it reads has every dialog's and press's form and button and every
-// rule's one match and its answers; written out again, it reads back as the same answers (unless
-// a value holds a line break, which the writer refuses); and a replay gives the dialogs and the
-// presses in file order,
-// answers a box only by a rule that matches it, with that rule's answers in turn, and leaves a
-// box unanswered only once the box's own rule has given all its answers.
+// a line of the input; what it reads has every dialog's and press's form and button, every
+// rule's one match and its answers, and a display time in its range; written out again, it reads
+// back as the same answers (unless a value holds a line break, which the writer refuses); and a
+// replay gives the dialogs and the presses in file order, answers a box only by a rule that matches
+// it, with that rule's answers in turn, and leaves a box unanswered only once the box's own rule
+// has given all its answers.
 
 #include <cstdint>
 #include <map>
@@ -38,6 +38,8 @@ const driver::MessageTable kTable = {
 constexpr unsigned kYesNoCancel = 3;
 
 void CheckRead(const ResponseFile& file) {
+  Require(file.display_milliseconds.value_or(0) <= driver::kLongestDisplayMilliseconds,
+          "a display time is at most the longest one");
   for (const auto* kind : {&file.dialogs, &file.presses})
     for (const DialogResponse& dialog : *kind) {
       Require(!dialog.form.empty() && !dialog.press.empty(), "a dialog names its form and button");
@@ -91,8 +93,8 @@ bool SamePresses(const std::vector<DialogResponse>& a, const std::vector<DialogR
 
 // The same answers: section names and line numbers may differ.
 bool SameAnswers(const ResponseFile& a, const ResponseFile& b) {
-  if (!SamePresses(a.dialogs, b.dialogs) || !SamePresses(a.presses, b.presses) ||
-      a.messages.size() != b.messages.size())
+  if (a.display_milliseconds != b.display_milliseconds || !SamePresses(a.dialogs, b.dialogs) ||
+      !SamePresses(a.presses, b.presses) || a.messages.size() != b.messages.size())
     return false;
   for (std::size_t i = 0; i < a.messages.size(); ++i) {
     const MessageRule &x = a.messages[i], &y = b.messages[i];

@@ -101,6 +101,29 @@ TEST(ResponseFileTest, WritesWhatItReadsBack) {
                               "Answers=Abort, Ignore, Yes, No, OK\r\n"));
 }
 
+TEST(ResponseFileTest, ReadsAndWritesTheDisplayTime) {
+  const struct {
+    const char* line;
+    std::optional<unsigned> milliseconds;
+  } cases[] = {
+      {"", std::nullopt},
+      {"DisplayTime=0\n", 0u},
+      {"DisplayTime=200\n", 200u},
+      {"  displaytime = 60000 \n", 60000u},
+      {"DisplayTime=\"15\"\n", 15u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResponseFile file = ParseResponseFile(std::string("[Response]\nVersion=1\n") + c.line +
+                                          "[Dialog1]\nForm=frmWelcome\nPress=cmdOK\n");
+    EXPECT_EQ(file.display_milliseconds, c.milliseconds);
+    EXPECT_EQ(file.dialogs.size(), 1u);
+    std::string written = WriteResponseFile(file);
+    EXPECT_EQ(ParseResponseFile(written).display_milliseconds, c.milliseconds);
+    EXPECT_EQ(written.find("DisplayTime") != std::string::npos, c.milliseconds.has_value());
+  }
+}
+
 TEST(ResponseFileTest, RefusesToWriteALineBreak) {
   ResponseFile file;
   file.dialogs.push_back({"Dialog1", 0, "frmPath", {{"txtPath", "two\nlines", 0}}, "cmdOK"});
@@ -115,6 +138,8 @@ struct Malformed {
 
 TEST(ResponseFileTest, SaysWhichLineIsMalformedAndWhy) {
   const std::string head = "[Response]\nVersion=1\n";
+  const char* const kBadDisplayTime =
+      "DisplayTime must be a whole number of milliseconds from 0 to 60000";
   const Malformed cases[] = {
       {"", 1, "must begin with [Response]"},
       {"; only a comment\n", 1, "must begin with [Response]"},
@@ -123,6 +148,16 @@ TEST(ResponseFileTest, SaysWhichLineIsMalformedAndWhy) {
       {"[Response]\n", 1, "no Version= key"},
       {"[Response]\nVersion=2\n", 2, "Version=2 is not a version"},
       {"[Response]\nVersion=1\nColour=blue\n", 3, "no key named Colour"},
+      {"[Response]\nDisplayTime=fast\nVersion=1\n", 2, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=-1\n", 3, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=60001\n", 3, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=4294967296\n", 3, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=\n", 3, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=1.5\n", 3, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=200ms\n", 3, kBadDisplayTime},
+      {"[Response]\nVersion=1\nDisplayTime=0\nDisplayTime=0\n", 4, "given twice in [Response]"},
+      {"[Response]\nVersion=1\n[Message1]\nNumber=507\nDisplayTime=0\nAnswers=OK\n", 5,
+       "no key named DisplayTime"},
       {"[Response]\nVersion=1\n[Response]\n", 3, "only once"},
       {"[Response\nVersion=1\n", 1, "must end with ']'"},
       {"[Response]\nVersion=1\njust words\n", 3, "expected [Section] or Key=Value"},

@@ -212,6 +212,28 @@ TEST_F(UnattendedRunTest, FillsADialogThroughItsControlsAndPressesItsButton) {
   EXPECT_FALSE(dialog.visible());
 }
 
+// A file that keeps nothing up hands its time to the toolkit, and its dialogs and boxes are
+// answered all the same; without the key the toolkit's default holds.
+TEST_F(UnattendedRunTest, ADisplayTimeOfZeroStillAnswersDialogsAndBoxes) {
+  Replay("[Response]\nVersion=1\n");
+  EXPECT_EQ(forms::CurrentStandIn()->DisplayMilliseconds(), forms::kDefaultDisplayMilliseconds);
+
+  std::string transcript = ReplayWithTranscript(
+      "[Response]\nVersion=1\nDisplayTime=0\n"
+      "[Dialog1]\nForm=frmTest\nchkFull=1\nPress=cmdOK\n"
+      "[Message1]\nNumber=411\nAnswers=No\n");
+  EXPECT_EQ(forms::CurrentStandIn()->DisplayMilliseconds(), 0u);
+  TestDialog dialog;
+  dialog.ShowModal();
+  EXPECT_THAT(dialog.seen, ElementsAre("", "1", "Tarn Ridge"));
+  EXPECT_EQ(session::ShowMessageBox(session::LoadMessage(411), kYesNoQuestion, "Setup"), IDNO);
+  EXPECT_EQ(session::ShowMessageBox("Done.", MB_OK, "Setup"), IDOK);
+  EXPECT_EQ(testing_support::ReadFileBytes(transcript),
+            "dialog: frmTest -> cmdOK\r\n"
+            "box: [Setup] Are you sure you want to Exit? -> No\r\n"
+            "box: [Setup] Done. -> OK\r\n");
+}
+
 // The installer's own dialogs are answered by their form names, each showing by the next
 // section: here the disk-space dialog, whose Exit Setup is declined before Change Drive, and
 // which comes again and is answered with Install Now.

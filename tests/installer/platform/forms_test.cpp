@@ -513,7 +513,9 @@ class RecordingStandIn : public StandIn {
   void Pressed(Form& form, const std::string& button) override {
     record.push_back("pressed " + button + " of " + form.name());
   }
+  unsigned DisplayMilliseconds() const override { return display_milliseconds; }
 
+  unsigned display_milliseconds = kDefaultDisplayMilliseconds;
   std::optional<int> answer;
   std::function<bool(Form&)> act;
   std::vector<std::string> record;
@@ -558,6 +560,29 @@ TEST_F(ModalTest, AFailureOfTheStandInsPressComesOutOfShowModal) {
   EXPECT_THROW(form_.ShowModal(), platform::SetupError);
   EXPECT_FALSE(form_.visible());
   EXPECT_TRUE(IsWindowEnabled(other_.window()));
+}
+
+// Well above the default, so that only the stand-in's own time can keep them up this long.
+TEST_F(ModalTest, ABoxAndAFormStayUpForTheStandInsDisplayTime) {
+  RecordingStandIn stand_in;
+  stand_in.display_milliseconds = 700;
+  stand_in.answer = IDNO;
+  DWORD started = GetTickCount();
+  EXPECT_EQ(ShowMessageBox("Are you sure you want to Exit?", "Setup", MB_YESNO), IDNO);
+  EXPECT_GE(GetTickCount() - started, 650u);
+
+  form_.control("cmdOK").on_click = [&] { form_.Hide(); };
+  DWORD acted = 0;
+  stand_in.act = [&](Form& form) {
+    acted = GetTickCount();
+    form.Press("cmdOK");
+    return true;
+  };
+  started = GetTickCount();
+  form_.ShowModal();
+  EXPECT_THAT(stand_in.record,
+              ElementsAre("answer for Setup", "answered Setup with 7", "act on frmTest shown"));
+  EXPECT_GE(acted - started, 650u);
 }
 
 TEST(MessageBoxTest, AStandInsAnswerPressesTheRealBox) {
