@@ -201,8 +201,9 @@ std::optional<unsigned> ReadResponseSection(const RawSection& section) {
   std::optional<unsigned> milliseconds = WholeNumber(display->value, kLongestDisplayMilliseconds);
   if (!milliseconds)
     throw ResponseFileError(display->line,
-                            "DisplayTime must be a whole number of milliseconds from 0 to " +
-                                std::to_string(kLongestDisplayMilliseconds));
+                            "DisplayTime= must be a whole number of milliseconds from 0 to " +
+                                std::to_string(kLongestDisplayMilliseconds) + ", not '" +
+                                display->value + "'");
   return milliseconds;
 }
 

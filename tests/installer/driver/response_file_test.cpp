@@ -139,7 +139,7 @@ struct Malformed {
 TEST(ResponseFileTest, SaysWhichLineIsMalformedAndWhy) {
   const std::string head = "[Response]\nVersion=1\n";
   const char* const kBadDisplayTime =
-      "DisplayTime must be a whole number of milliseconds from 0 to 60000";
+      "DisplayTime= must be a whole number of milliseconds from 0 to 60000, not '";
   const Malformed cases[] = {
       {"", 1, "must begin with [Response]"},
       {"; only a comment\n", 1, "must begin with [Response]"},
@@ -148,7 +148,8 @@ TEST(ResponseFileTest, SaysWhichLineIsMalformedAndWhy) {
       {"[Response]\n", 1, "no Version= key"},
       {"[Response]\nVersion=2\n", 2, "Version=2 is not a version"},
       {"[Response]\nVersion=1\nColour=blue\n", 3, "no key named Colour"},
-      {"[Response]\nDisplayTime=fast\nVersion=1\n", 2, kBadDisplayTime},
+      {"[Response]\nDisplayTime=fast\nVersion=1\n", 2,
+       "DisplayTime= must be a whole number of milliseconds from 0 to 60000, not 'fast'"},
       {"[Response]\nVersion=1\nDisplayTime=-1\n", 3, kBadDisplayTime},
       {"[Response]\nVersion=1\nDisplayTime=60001\n", 3, kBadDisplayTime},
       {"[Response]\nVersion=1\nDisplayTime=4294967296\n", 3, kBadDisplayTime},
