@@ -33,25 +33,18 @@ struct ExistingLog {
 // The file just opened, read a block at a time from its start, so that only its open actions
 // and the ids of the others are held (a big installation's log is mostly closed actions).
 DWORD ReadExistingLog(HANDLE file, ExistingLog& existing) {
-  DWORD high = 0;
-  SetLastError(NO_ERROR);
-  const DWORD size = GetFileSize(file, &high);
-  if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return GetLastError();
-  if (high != 0 || size > kLargestExistingLog) return ERROR_BAD_FORMAT;
   InstallLogParser parser(LogDetail::kActions);
-  std::string block(64 * 1024, '\0');
   std::string last_bytes;  // the file's last two bytes read so far
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
-      return LastErrorOr(ERROR_READ_FAULT);
-    if (got == 0) break;
-    std::string_view read(block.data(), got);
-    parser.Add(read);
-    last_bytes += read.substr(read.size() - std::min<std::size_t>(read.size(), 2));
-    last_bytes.erase(0, last_bytes.size() - std::min<std::size_t>(last_bytes.size(), 2));
-    existing.empty = false;
-  }
+  DWORD error = ReadOpenFileInBlocks(
+      file,
+      [&](std::string_view block) {
+        parser.Add(block);
+        last_bytes += block.substr(block.size() - std::min<std::size_t>(block.size(), 2));
+        last_bytes.erase(0, last_bytes.size() - std::min<std::size_t>(last_bytes.size(), 2));
+        existing.empty = false;
+      },
+      kLargestExistingLog);
+  if (error != ERROR_SUCCESS) return error;
   existing.ends_with_line_break = last_bytes == "\r\n";
   existing.contents = parser.Finish();
   return ERROR_SUCCESS;

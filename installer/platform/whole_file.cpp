@@ -7,19 +7,45 @@
 #include "installer/platform/win_handles.h"
 
 namespace platform {
+namespace {
 
-DWORD ReadOpenFile(HANDLE file, std::string& bytes, DWORD largest) {
+// The size of the open file: ERROR_SUCCESS, the error of the question, or ERROR_BAD_FORMAT
+// for a file larger than largest.
+DWORD SizeWithin(HANDLE file, DWORD largest, DWORD& size) {
   DWORD high = 0;
   ::SetLastError(NO_ERROR);
-  const DWORD size = ::GetFileSize(file, &high);
+  size = ::GetFileSize(file, &high);
   if (size == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) return ::GetLastError();
   if (high != 0 || size > largest) return ERROR_BAD_FORMAT;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD ReadOpenFile(HANDLE file, std::string& bytes, DWORD largest) {
+  DWORD size = 0;
+  if (DWORD error = SizeWithin(file, largest, size)) return error;
   std::string read(size, '\0');
   DWORD got = 0;
   if (size > 0 && (!::ReadFile(file, read.data(), size, &got, nullptr) || got != size))
     return LastErrorOr(ERROR_READ_FAULT);
   bytes = std::move(read);
   return ERROR_SUCCESS;
+}
+
+DWORD ReadOpenFileInBlocks(HANDLE file, const std::function<void(std::string_view)>& take,
+                           DWORD largest) {
+  DWORD size = 0;
+  if (largest != kAnyFileSize)
+    if (DWORD error = SizeWithin(file, largest, size)) return error;
+  std::string block(64 * 1024, '\0');
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
+      return LastErrorOr(ERROR_READ_FAULT);
+    if (got == 0) return ERROR_SUCCESS;
+    take(std::string_view(block.data(), got));
+  }
 }
 
 DWORD ReadWholeFile(const std::string& path, std::string& bytes, DWORD largest, DWORD sharing) {
@@ -35,18 +61,13 @@ std::optional<FileDigest> DigestOfFile(const std::string& path, DWORD sharing) {
   if (!file) return std::nullopt;
   ContentDigest digest;
   FileDigest result;
-  std::string buffer(64 * 1024, '\0');
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      const DWORD error = LastErrorOr(ERROR_READ_FAULT);
-      file.reset();
-      SetLastError(error);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    digest.Add(std::string_view(buffer.data(), got));
-    result.size += got;
+  if (DWORD error = ReadOpenFileInBlocks(file.get(), [&](std::string_view block) {
+        digest.Add(block);
+        result.size += block.size();
+      })) {
+    file.reset();
+    SetLastError(error);
+    return std::nullopt;
   }
   result.digest = digest.Hex();
   return result;

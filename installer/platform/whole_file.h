@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +18,11 @@ inline constexpr DWORD kAnyFileSize = MAXDWORD;
 // ERROR_SUCCESS, or the Windows error that stopped the read, bytes then left as they were; a
 // file larger than largest bytes is refused with ERROR_BAD_FORMAT before anything is read.
 DWORD ReadOpenFile(HANDLE file, std::string& bytes, DWORD largest = kAnyFileSize);
+
+// The same, handing the bytes to take a block at a time, so that a large file is never held
+// whole; the blocks together are the file from its pointer on.
+DWORD ReadOpenFileInBlocks(HANDLE file, const std::function<void(std::string_view)>& take,
+                           DWORD largest = kAnyFileSize);
 
 // The same for a file named by its path, opened with the given sharing: by default beside a
 // writer that holds it open, as the install log writer holds its log.
