@@ -45,11 +45,6 @@ std::string VersionText(const setupinfo::VersionRecord& version) {
          std::to_string(version.third) + "." + std::to_string(version.fourth);
 }
 
-std::string DateText(const setupinfo::LineDate& date) {
-  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
-         std::to_string(date.year);
-}
-
 // The rooms left on the disks, as the installer's own rounding counts what a file takes.
 class Disks {
  public:
@@ -167,7 +162,7 @@ class Planner {
   }
 
   static std::string LineDate(const FileEntry& entry, const ProductFile& facts) {
-    return entry.date.empty() ? DateText(facts.date) : entry.date;
+    return entry.date.empty() ? setupinfo::LineDateText(facts.date) : entry.date;
   }
 
   // Files named with their disks go there; every other file, in the order the installer

@@ -72,11 +72,6 @@ std::optional<int> KeyNumber(const std::string& key, std::string_view stem) {
   return number;
 }
 
-std::string DateText(const setupinfo::LineDate& date) {
-  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
-         std::to_string(date.year);
-}
-
 class Checker {
  public:
   Checker(std::string_view text, const SourceLookup& sources)
@@ -263,8 +258,8 @@ class Checker {
                 std::to_string(source->size) + " bytes");
       if (source->date != record.date)
         Add(section, key, line,
-            "the date is " + DateText(record.date) + ", the file is dated " +
-                DateText(source->date));
+            "the date is " + setupinfo::LineDateText(record.date) + ", the file is dated " +
+                setupinfo::LineDateText(source->date));
       return;
     }
     if (first_piece) {
