@@ -80,9 +80,7 @@ class Checker {
   std::vector<Finding> Run() {
     NoteRepeatedNames();
     CheckSetupSection();
-    for (const char* name : {setupinfo::kFilesSection, setupinfo::kFullSection,
-                             setupinfo::kPersonalSection, setupinfo::kRivuVurSection})
-      CheckFileSection(name);
+    for (const char* name : setupinfo::kFileSections) CheckFileSection(name);
     return std::move(findings_);
   }
 
