@@ -101,7 +101,7 @@ class Planner {
       if (static_cast<std::int64_t>(plan.setup_list.size()) <= setup_list_size) {
         plan.copies = Copies();
         plan.disk_count = disks_count_;
-        if (!NamesAreUnique()) return {std::nullopt, std::move(errors_)};
+        if (!NamesAreUnique(plan.copies)) return {std::nullopt, std::move(errors_)};
         return {std::move(plan), {}};
       }
       setup_list_size = static_cast<std::int64_t>(plan.setup_list.size());
@@ -304,9 +304,9 @@ class Planner {
   }
 
   // Every name is unique across the disks, so that they may be laid out in one folder too.
-  bool NamesAreUnique() {
+  bool NamesAreUnique(const std::vector<DiskCopy>& copies) {
     std::map<std::string, std::string> owners;  // the name in capitals -> its file
-    for (const DiskCopy& copy : Copies()) {
+    for (const DiskCopy& copy : copies) {
       std::string key = copy.path_on_disk;
       std::transform(key.begin(), key.end(), key.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
