@@ -10,6 +10,7 @@
 #include "installer/registration/registration.h"
 #include "installer/setupinfo/setup_list_keys.h"
 #include "installer/text/path_text.h"
+#include "installer/text/quote_path.h"
 
 namespace packager {
 namespace {
@@ -33,11 +34,6 @@ std::string NameOf(const std::string& path) { return path.substr(path.find_last_
 // The names of a split file's pieces: its name without the extension, then the number.
 std::string PieceName(const std::string& name, std::size_t index) {
   return name.substr(0, name.find('.')) + "." + std::to_string(index + 1);
-}
-
-// A name goes into a line in quotes when it holds a blank or a comma.
-std::string LineName(const std::string& name) {
-  return name.find_first_of(" ,") == std::string::npos ? name : "\"" + name + "\"";
 }
 
 std::string VersionText(const setupinfo::VersionRecord& version) {
@@ -264,7 +260,7 @@ class Planner {
       for (const FileEntry& entry : section.files) {
         const Placement& placement = placements_.at(entry.source_path);
         const std::vector<Piece>& pieces = placement.pieces;
-        std::string destination = LineName(
+        std::string destination = text::QuotePathIfNeeded(
             entry.destination_name.empty() ? NameOf(entry.source_path) : entry.destination_name);
         int first_number = n + 1;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -272,7 +268,7 @@ class Planner {
           std::string key = setupinfo::kFileKey + std::to_string(++n);
           origins.push_back({section.name, key, entry.line_number});
           text += key + "=" + std::to_string(pieces[i].disk) + "," + (more ? "1" : "") + "," +
-                  LineName(pieces[i].name) + "," + destination;
+                  text::QuotePathIfNeeded(pieces[i].name) + "," + destination;
           if (i == 0)
             text += "," + entry.directory + "," + entry.register_text + "," +
                     (entry.shared ? "$(Shared)" : "") + "," + LineDate(entry, placement.facts) +
