@@ -116,8 +116,7 @@ class Parser {
       }
       return;
     }
-    for (const char* name : {setupinfo::kFilesSection, setupinfo::kFullSection,
-                             setupinfo::kPersonalSection, setupinfo::kRivuVurSection})
+    for (const char* name : setupinfo::kFileSections)
       if (text::SameIgnoringCase(section.name, name)) return ReadFileSection(name, section);
     Error(section.line_number, "no section [" + section.name +
                                    "]: Setup, Files, Full, Personal, RivuVur and Disk1 are known");
@@ -156,8 +155,7 @@ class Parser {
   }
 
   static int Rank(const std::string& section) {
-    const std::string order[] = {setupinfo::kFilesSection, setupinfo::kFullSection,
-                                 setupinfo::kPersonalSection, setupinfo::kRivuVurSection};
+    const auto& order = setupinfo::kFileSections;
     return static_cast<int>(std::find(std::begin(order), std::end(order), section) -
                             std::begin(order));
   }

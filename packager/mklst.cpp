@@ -210,18 +210,25 @@ int Make(const std::vector<std::string>& arguments) {
     if (packager::HasEntries(folder_of(disk)))
       throw packager::PackagerError(folder_of(disk) +
                                     " is not empty: mklst replaces nothing, nothing was written");
-  for (int disk = 1; disk <= plan.disk_count; ++disk) packager::MakeFolders(folder_of(disk));
-  for (const packager::DiskCopy& copy : plan.copies) {
-    std::string path = folder_of(copy.disk) + "/" + copy.path_on_disk;
-    packager::MakeFolders(path.substr(0, path.find_last_of('/')));
-    const std::string* bytes = product.BytesOf(copy.source_path);
-    if (!bytes) throw packager::PackagerError("cannot read " + copy.source_path + " again");
-    packager::WriteWholeFile(path, bytes->substr(static_cast<std::size_t>(copy.offset),
-                                                 static_cast<std::size_t>(copy.length)));
-    if (copy.date) packager::SetFileDate(path, *copy.date);
-  }
   std::string setup_list_path = folder_of(1) + "/SETUP.LST";
-  packager::WriteWholeFile(setup_list_path, plan.setup_list);
+  // Once writing has begun, a failure leaves the disks part made: say so, or the next run's
+  // "is not empty" would be the first the packager hears of it.
+  try {
+    for (int disk = 1; disk <= plan.disk_count; ++disk) packager::MakeFolders(folder_of(disk));
+    for (const packager::DiskCopy& copy : plan.copies) {
+      std::string path = folder_of(copy.disk) + "/" + copy.path_on_disk;
+      packager::MakeFolders(path.substr(0, path.find_last_of('/')));
+      const std::string* bytes = product.BytesOf(copy.source_path);
+      if (!bytes) throw packager::PackagerError("cannot read " + copy.source_path + " again");
+      packager::WriteWholeFile(path, bytes->substr(static_cast<std::size_t>(copy.offset),
+                                                   static_cast<std::size_t>(copy.length)));
+      if (copy.date) packager::SetFileDate(path, *copy.date);
+    }
+    packager::WriteWholeFile(setup_list_path, plan.setup_list);
+  } catch (const packager::PackagerError& error) {
+    throw packager::PackagerError(std::string(error.what()) + ": the disks in " + out +
+                                  " are incomplete and unusable; empty them before running again");
+  }
   std::printf("mklst: %s and %d disk%s in %s\n", setup_list_path.c_str(), plan.disk_count,
               plan.disk_count == 1 ? "" : "s", out.c_str());
   return Check({setup_list_path, out});

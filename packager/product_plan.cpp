@@ -10,6 +10,7 @@
 #include "installer/registration/registration.h"
 #include "installer/setupinfo/setup_list_keys.h"
 #include "installer/text/path_text.h"
+#include "installer/text/quote_path.h"
 
 namespace packager {
 namespace {
@@ -35,19 +36,9 @@ std::string PieceName(const std::string& name, std::size_t index) {
   return name.substr(0, name.find('.')) + "." + std::to_string(index + 1);
 }
 
-// A name goes into a line in quotes when it holds a blank or a comma.
-std::string LineName(const std::string& name) {
-  return name.find_first_of(" ,") == std::string::npos ? name : "\"" + name + "\"";
-}
-
 std::string VersionText(const setupinfo::VersionRecord& version) {
   return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
          std::to_string(version.third) + "." + std::to_string(version.fourth);
-}
-
-std::string DateText(const setupinfo::LineDate& date) {
-  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
-         std::to_string(date.year);
 }
 
 // The rooms left on the disks, as the installer's own rounding counts what a file takes.
@@ -106,7 +97,7 @@ class Planner {
       if (static_cast<std::int64_t>(plan.setup_list.size()) <= setup_list_size) {
         plan.copies = Copies();
         plan.disk_count = disks_count_;
-        if (!NamesAreUnique()) return {std::nullopt, std::move(errors_)};
+        if (!NamesAreUnique(plan.copies)) return {std::nullopt, std::move(errors_)};
         return {std::move(plan), {}};
       }
       setup_list_size = static_cast<std::int64_t>(plan.setup_list.size());
@@ -167,7 +158,7 @@ class Planner {
   }
 
   static std::string LineDate(const FileEntry& entry, const ProductFile& facts) {
-    return entry.date.empty() ? DateText(facts.date) : entry.date;
+    return entry.date.empty() ? setupinfo::LineDateText(facts.date) : entry.date;
   }
 
   // Files named with their disks go there; every other file, in the order the installer
@@ -269,7 +260,7 @@ class Planner {
       for (const FileEntry& entry : section.files) {
         const Placement& placement = placements_.at(entry.source_path);
         const std::vector<Piece>& pieces = placement.pieces;
-        std::string destination = LineName(
+        std::string destination = text::QuotePathIfNeeded(
             entry.destination_name.empty() ? NameOf(entry.source_path) : entry.destination_name);
         int first_number = n + 1;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -277,7 +268,7 @@ class Planner {
           std::string key = setupinfo::kFileKey + std::to_string(++n);
           origins.push_back({section.name, key, entry.line_number});
           text += key + "=" + std::to_string(pieces[i].disk) + "," + (more ? "1" : "") + "," +
-                  LineName(pieces[i].name) + "," + destination;
+                  text::QuotePathIfNeeded(pieces[i].name) + "," + destination;
           if (i == 0)
             text += "," + entry.directory + "," + entry.register_text + "," +
                     (entry.shared ? "$(Shared)" : "") + "," + LineDate(entry, placement.facts) +
@@ -309,9 +300,9 @@ class Planner {
   }
 
   // Every name is unique across the disks, so that they may be laid out in one folder too.
-  bool NamesAreUnique() {
+  bool NamesAreUnique(const std::vector<DiskCopy>& copies) {
     std::map<std::string, std::string> owners;  // the name in capitals -> its file
-    for (const DiskCopy& copy : Copies()) {
+    for (const DiskCopy& copy : copies) {
       std::string key = copy.path_on_disk;
       std::transform(key.begin(), key.end(), key.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

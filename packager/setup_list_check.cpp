@@ -72,11 +72,6 @@ std::optional<int> KeyNumber(const std::string& key, std::string_view stem) {
   return number;
 }
 
-std::string DateText(const setupinfo::LineDate& date) {
-  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
-         std::to_string(date.year);
-}
-
 class Checker {
  public:
   Checker(std::string_view text, const SourceLookup& sources)
@@ -85,9 +80,7 @@ class Checker {
   std::vector<Finding> Run() {
     NoteRepeatedNames();
     CheckSetupSection();
-    for (const char* name : {setupinfo::kFilesSection, setupinfo::kFullSection,
-                             setupinfo::kPersonalSection, setupinfo::kRivuVurSection})
-      CheckFileSection(name);
+    for (const char* name : setupinfo::kFileSections) CheckFileSection(name);
     return std::move(findings_);
   }
 
@@ -263,8 +256,8 @@ class Checker {
                 std::to_string(source->size) + " bytes");
       if (source->date != record.date)
         Add(section, key, line,
-            "the date is " + DateText(record.date) + ", the file is dated " +
-                DateText(source->date));
+            "the date is " + setupinfo::LineDateText(record.date) + ", the file is dated " +
+                setupinfo::LineDateText(source->date));
       return;
     }
     if (first_piece) {

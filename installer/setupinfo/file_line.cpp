@@ -200,6 +200,11 @@ LineDate ParseLineDate(const std::string& text) {
   return DateOf(FullYear(year), month, day);
 }
 
+std::string LineDateText(const LineDate& date) {
+  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+         std::to_string(date.year);
+}
+
 std::string ReadLineField(const std::string& line, std::size_t& position, bool& error) {
   std::size_t at = std::min(position, line.size());
   at = SkipBlanks(line, at);

@@ -64,6 +64,9 @@ bool IsDateText(const std::string& text);
 // (platform::kErrorTypeMismatch); a part too large for 16 bits is one too (platform::kErrorOverflow).
 LineDate ParseLineDate(const std::string& text);
 
+// The date as a date field writes it: month/day/year, the year in full ("3/14/1997").
+std::string LineDateText(const LineDate& date);
+
 // Reads one field that ends at a comma or at the end of the line, from the 0-based position
 // on. Leading blanks are skipped. A field beginning with a double quote runs to the next
 // double quote and may hold commas; after its closing quote only blanks may stand before the

@@ -16,6 +16,9 @@ inline constexpr char kFilesSection[] = "Files";
 inline constexpr char kFullSection[] = "Full";
 inline constexpr char kPersonalSection[] = "Personal";
 inline constexpr char kRivuVurSection[] = "RivuVur";
+// Every file section, in the order the installer reads them.
+inline constexpr const char* kFileSections[] = {kFilesSection, kFullSection, kPersonalSection,
+                                                kRivuVurSection};
 inline constexpr char kFileKey[] = "File";      // in the file sections
 inline constexpr char kRemoteKey[] = "Remote";  // in the file sections
 

@@ -1,5 +1,5 @@
 #pragma once
-// Quoting a path for a command line.
+// Quoting a path for a command line, or a name for a field of a file line.
 
 #include <string>
 
