@@ -41,7 +41,12 @@ struct ProfileLine {
   std::string_view value;
 };
 
-// Calls take with each line of the file, numbered from 1.
+// Calls take with each line of the text, numbered from 1, as it stands: a line ends at CR LF,
+// a lone CR or a lone LF; the last line needs no line break.
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take);
+
+// Calls take with each line of the file, numbered from 1, taken apart as above.
 void ForEachProfileLine(std::string_view bytes,
                         const std::function<void(int line_number, const ProfileLine& line)>& take);
 
