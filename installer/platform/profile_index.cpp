@@ -55,11 +55,6 @@ ProfileLine LineOf(std::string_view line) {
           FileText(text.substr(equals + 1))};
 }
 
-bool IsQuoted(std::string_view text) {
-  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-         text.back() == text.front();
-}
-
 }  // namespace
 
 void ForEachTextLine(std::string_view text,
@@ -103,6 +98,11 @@ const std::string* ProfileIndex::Find(std::string_view section, std::string_view
   auto found_key = found_section->second.find(AskedName(key));
   if (found_key == found_section->second.end()) return nullptr;
   return &found_key->second;
+}
+
+bool IsQuoted(std::string_view text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+         text.back() == text.front();
 }
 
 bool HasByteOrderMark(std::string_view bytes) {

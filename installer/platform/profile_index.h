@@ -65,6 +65,10 @@ class ProfileIndex {
   std::unordered_map<std::string, Keys> sections_;
 };
 
+// True for a value or default that the reader gives without its quotes (see above): two
+// characters or more, starting and ending with the same quote, '"' or '\''.
+bool IsQuoted(std::string_view text);
+
 // True when the bytes begin with a byte-order mark (UTF-8 or UTF-16, either order): the
 // system's reader converts such a file, which this index does not.
 bool HasByteOrderMark(std::string_view bytes);

@@ -7,10 +7,7 @@ namespace setupinfo {
 namespace {
 
 std::string_view WithoutEnclosingQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
-    return value.substr(1, value.size() - 2);
-  return value;
+  return platform::IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 }  // namespace
