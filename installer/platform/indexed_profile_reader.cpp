@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/platform/profile_index.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 namespace platform {
@@ -129,19 +130,6 @@ bool operator==(const Stamp& a, const Stamp& b) {
          a.written.dwHighDateTime == b.written.dwHighDateTime;
 }
 
-std::optional<std::string> ReadAll(HANDLE handle, DWORD size) {
-  std::string bytes(size, '\0');
-  DWORD done = 0;
-  while (done < size) {
-    DWORD read = 0;
-    if (!::ReadFile(handle, bytes.data() + done, size - done, &read, nullptr)) return std::nullopt;
-    if (read == 0) break;
-    done += read;
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
 // The file's copy, read again when its size or time changed; null when the file cannot be
 // read (it is not there, or it is a folder, or another program holds it shut when it is read).
 const FileCopy* CurrentCopy(const char* file) {
@@ -166,12 +154,14 @@ const FileCopy* CurrentCopy(const char* file) {
   // A file bigger than any profile file is left to the system's reader.
   constexpr DWORD kLargestIndexed = 64u << 20;
   if (stamp->size_high == 0 && stamp->size_low <= kLargestIndexed) {
-    std::optional<std::string> bytes = ReadAll(handle.get(), stamp->size_low);
-    if (!bytes) return nullptr;
+    std::string bytes;
+    bytes.reserve(stamp->size_low);
+    if (ReadOpenFileInBlocks(handle.get(), [&bytes](std::string_view block) { bytes += block; }))
+      return nullptr;
     // A file that changed while it was read is read again at the next question.
-    if (bytes->size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
-    copy.indexed = !HasByteOrderMark(*bytes);
-    if (copy.indexed) copy.index = std::make_unique<ProfileIndex>(*bytes);
+    if (bytes.size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
+    copy.indexed = !HasByteOrderMark(bytes);
+    if (copy.indexed) copy.index = std::make_unique<ProfileIndex>(bytes);
   }
   return &copies.files().insert_or_assign(key, std::move(copy)).first->second;
 }
