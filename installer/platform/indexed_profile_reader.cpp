@@ -22,8 +22,7 @@ struct Stamp {
 // What the reader keeps of one file.
 struct FileCopy {
   Stamp stamp;
-  // False for a file handed to the system's reader (one with a byte-order mark, or too big).
-  bool indexed = false;
+  // Null for a file handed to the system's reader (one with a byte-order mark, or too big).
   std::unique_ptr<ProfileIndex> index;
 };
 
@@ -160,8 +159,7 @@ const FileCopy* CurrentCopy(const char* file) {
       return nullptr;
     // A file that changed while it was read is read again at the next question.
     if (bytes.size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
-    copy.indexed = !HasByteOrderMark(bytes);
-    if (copy.indexed) copy.index = std::make_unique<ProfileIndex>(bytes);
+    if (!HasByteOrderMark(bytes)) copy.index = std::make_unique<ProfileIndex>(bytes);
   }
   return &copies.files().insert_or_assign(key, std::move(copy)).first->second;
 }
@@ -187,7 +185,7 @@ DWORD IndexedGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback
   {
     Locked locked(copies.lock());
     const FileCopy* copy = CurrentCopy(file);
-    if (!copy || copy->indexed) {
+    if (!copy || copy->index) {
       const std::string* value = copy ? copy->index->Find(section, key) : nullptr;
       std::string_view text = value ? std::string_view(*value) : DefaultText(fallback);
       return static_cast<DWORD>(AnswerInto(text, buffer, size));
