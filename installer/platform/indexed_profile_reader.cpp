@@ -26,19 +26,17 @@ struct FileCopy {
   std::unique_ptr<ProfileIndex> index;
 };
 
-// The copies, by full path in upper case; kept for the whole run.
-class Copies {
- public:
-  Copies() { ::InitializeCriticalSection(&lock_); }
+// What the reader keeps for the whole run.
+struct Copies {
+  Copies() { ::InitializeCriticalSection(&lock); }
   Copies(const Copies&) = delete;
   Copies& operator=(const Copies&) = delete;
 
-  CRITICAL_SECTION& lock() { return lock_; }
-  std::map<std::string, FileCopy>& files() { return files_; }
-
- private:
-  CRITICAL_SECTION lock_;
-  std::map<std::string, FileCopy> files_;
+  CRITICAL_SECTION lock;
+  // By full path in upper case.
+  std::map<std::string, FileCopy> files;
+  // Tests: stamps asked through a handle, as on Windows NT 3.51 (AskFileStampsByOpening).
+  bool stamps_by_opening = false;
 };
 
 Copies& TheCopies() {
@@ -94,10 +92,7 @@ using AttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
 // GetFileAttributesExA where the system has it (from Windows NT 4.0 on): it asks without
 // opening the file, some ten times faster under Wine than opening it, which the speed of the
 // whole reader rests on. Windows NT 3.51 lacks it; there the file is opened.
-bool stamps_by_opening = false;
-
 AttributesEx AttributesExFunction() {
-  if (stamps_by_opening) return nullptr;
   static const AttributesEx function = reinterpret_cast<AttributesEx>(reinterpret_cast<void*>(
       ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFileAttributesExA")));
   return function;
@@ -110,8 +105,8 @@ std::optional<Stamp> StampOfOpen(HANDLE handle) {
 }
 
 // The stamp of a file, not of a folder; nothing when there is no such file.
-std::optional<Stamp> StampOf(const char* file) {
-  if (AttributesEx attributes_ex = AttributesExFunction()) {
+std::optional<Stamp> StampOf(const char* file, bool by_opening) {
+  if (AttributesEx attributes_ex = by_opening ? nullptr : AttributesExFunction()) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!attributes_ex(file, GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -134,14 +129,14 @@ bool operator==(const Stamp& a, const Stamp& b) {
 const FileCopy* CurrentCopy(const char* file) {
   Copies& copies = TheCopies();
   const std::string key = KeyOf(file);
-  auto found = copies.files().find(key);
-  std::optional<Stamp> stamp = StampOf(file);
+  auto found = copies.files.find(key);
+  std::optional<Stamp> stamp = StampOf(file, copies.stamps_by_opening);
   if (!stamp) {
-    if (found != copies.files().end()) copies.files().erase(found);
+    if (found != copies.files.end()) copies.files.erase(found);
     return nullptr;
   }
-  if (found != copies.files().end() && found->second.stamp == *stamp) return &found->second;
-  if (found != copies.files().end()) copies.files().erase(found);
+  if (found != copies.files.end() && found->second.stamp == *stamp) return &found->second;
+  if (found != copies.files.end()) copies.files.erase(found);
 
   UniqueFile handle = OpenForReading(file);
   if (!handle) return nullptr;
@@ -161,7 +156,7 @@ const FileCopy* CurrentCopy(const char* file) {
     if (bytes.size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
     if (!HasByteOrderMark(bytes)) copy.index = std::make_unique<ProfileIndex>(bytes);
   }
-  return &copies.files().insert_or_assign(key, std::move(copy)).first->second;
+  return &copies.files.insert_or_assign(key, std::move(copy)).first->second;
 }
 
 // True where the system's ANSI code page has one byte a character, as the index reads its
@@ -183,7 +178,7 @@ DWORD IndexedGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback
     return ::GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
   Copies& copies = TheCopies();
   {
-    Locked locked(copies.lock());
+    Locked locked(copies.lock);
     const FileCopy* copy = CurrentCopy(file);
     if (!copy || copy->index) {
       const std::string* value = copy ? copy->index->Find(section, key) : nullptr;
@@ -202,19 +197,23 @@ BOOL WritePrivateProfileStringForgetting(LPCSTR section, LPCSTR key, LPCSTR valu
   return written;
 }
 
-void AskFileStampsByOpening(bool by_opening) { stamps_by_opening = by_opening; }
+void AskFileStampsByOpening(bool by_opening) {
+  Copies& copies = TheCopies();
+  Locked locked(copies.lock);
+  copies.stamps_by_opening = by_opening;
+}
 
 void ForgetProfileFile(const std::string& file) {
   Copies& copies = TheCopies();
-  Locked locked(copies.lock());
-  copies.files().erase(KeyOf(file.c_str()));
+  Locked locked(copies.lock);
+  copies.files.erase(KeyOf(file.c_str()));
   // A name without a full path is the system's to resolve: in the Windows directory, where the
   // same file may have been read by its full path.
   if (!IsFullPath(file.c_str())) {
     char windows[MAX_PATH];
     UINT length = ::GetWindowsDirectoryA(windows, sizeof windows);
     if (length > 0 && length < sizeof windows)
-      copies.files().erase(KeyOf((std::string(windows, length) + "\\" + file).c_str()));
+      copies.files.erase(KeyOf((std::string(windows, length) + "\\" + file).c_str()));
   }
 }
 
