@@ -104,8 +104,9 @@ std::optional<Stamp> StampOfOpen(HANDLE handle) {
   return Stamp{info.nFileSizeLow, info.nFileSizeHigh, info.ftLastWriteTime};
 }
 
-// The stamp of a file, not of a folder; nothing when there is no such file.
-std::optional<Stamp> StampOf(const char* file, bool by_opening) {
+// The stamp of a file, not of a folder; nothing when there is no such file. Where it is asked
+// through a handle, that handle is kept in opened, for the read that may follow.
+std::optional<Stamp> StampOf(const char* file, bool by_opening, UniqueFile& opened) {
   if (AttributesEx attributes_ex = by_opening ? nullptr : AttributesExFunction()) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!attributes_ex(file, GetFileExInfoStandard, &data) ||
@@ -113,9 +114,9 @@ std::optional<Stamp> StampOf(const char* file, bool by_opening) {
       return std::nullopt;
     return Stamp{data.nFileSizeLow, data.nFileSizeHigh, data.ftLastWriteTime};
   }
-  UniqueFile handle = OpenForReading(file);
-  if (!handle) return std::nullopt;
-  return StampOfOpen(handle.get());
+  opened = OpenForReading(file);
+  if (!opened) return std::nullopt;
+  return StampOfOpen(opened.get());
 }
 
 bool operator==(const Stamp& a, const Stamp& b) {
@@ -130,7 +131,8 @@ const FileCopy* CurrentCopy(const char* file) {
   Copies& copies = TheCopies();
   const std::string key = KeyOf(file);
   auto found = copies.files.find(key);
-  std::optional<Stamp> stamp = StampOf(file, copies.stamps_by_opening);
+  UniqueFile handle;
+  std::optional<Stamp> stamp = StampOf(file, copies.stamps_by_opening, handle);
   if (!stamp) {
     if (found != copies.files.end()) copies.files.erase(found);
     return nullptr;
@@ -138,11 +140,13 @@ const FileCopy* CurrentCopy(const char* file) {
   if (found != copies.files.end() && found->second.stamp == *stamp) return &found->second;
   if (found != copies.files.end()) copies.files.erase(found);
 
-  UniqueFile handle = OpenForReading(file);
-  if (!handle) return nullptr;
-  // The stamp of what is read: the file may have changed since it was asked.
-  stamp = StampOfOpen(handle.get());
-  if (!stamp) return nullptr;
+  if (!handle) {
+    handle = OpenForReading(file);
+    if (!handle) return nullptr;
+    // The stamp of what is read: the file may have changed since it was asked.
+    stamp = StampOfOpen(handle.get());
+    if (!stamp) return nullptr;
+  }
   FileCopy copy;
   copy.stamp = *stamp;
   // A file bigger than any profile file is left to the system's reader.
