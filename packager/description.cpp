@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "installer/platform/profile_index.h"
 #include "installer/registration/registration.h"
 #include "installer/setupinfo/file_line.h"
 #include "installer/setupinfo/profile_text.h"
@@ -76,7 +77,7 @@ class Parser {
   // key nor a comment is a typing error the profile reader would pass over without a word.
   void CheckOrphanLines(std::string_view text) {
     bool in_section = false;
-    setupinfo::ForEachTextLine(text, [&](int line_number, std::string_view whole_line) {
+    platform::ForEachTextLine(text, [&](int line_number, std::string_view whole_line) {
       std::string_view line = setupinfo::BlanksTrimmed(whole_line);
       if (line.empty() || line.front() == ';') return;
       if (line.front() == '[') {

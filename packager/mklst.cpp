@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/setupinfo/profile_text.h"
+#include "installer/platform/profile_index.h"
 #include "packager/description.h"
 #include "packager/disk_folder.h"
 #include "packager/packager_error.h"
@@ -117,7 +117,7 @@ std::optional<MakeOptions> MakeOptionsOf(const std::vector<std::string>& argumen
 // The version a registration file names in its first "Version=" line, as the installer reads it.
 std::optional<setupinfo::VersionRecord> VersionLineOf(const std::string& bytes) {
   std::optional<setupinfo::VersionRecord> version;
-  setupinfo::ForEachTextLine(bytes, [&](int, std::string_view line) {
+  platform::ForEachTextLine(bytes, [&](int, std::string_view line) {
     if (version) return;
     if (std::optional<std::string> value = setupinfo::VersionLineValue(std::string(line))) {
       version.emplace();

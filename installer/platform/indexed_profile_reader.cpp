@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/platform/profile_index.h"
+#include "installer/platform/whole_file.h"
 #include "installer/platform/win_handles.h"
 
 namespace platform {
@@ -21,24 +22,21 @@ struct Stamp {
 // What the reader keeps of one file.
 struct FileCopy {
   Stamp stamp;
-  // False for a file handed to the system's reader (one with a byte-order mark, or too big).
-  bool indexed = false;
+  // Null for a file handed to the system's reader (one with a byte-order mark, or too big).
   std::unique_ptr<ProfileIndex> index;
 };
 
-// The copies, by full path in upper case; kept for the whole run.
-class Copies {
- public:
-  Copies() { ::InitializeCriticalSection(&lock_); }
+// What the reader keeps for the whole run.
+struct Copies {
+  Copies() { ::InitializeCriticalSection(&lock); }
   Copies(const Copies&) = delete;
   Copies& operator=(const Copies&) = delete;
 
-  CRITICAL_SECTION& lock() { return lock_; }
-  std::map<std::string, FileCopy>& files() { return files_; }
-
- private:
-  CRITICAL_SECTION lock_;
-  std::map<std::string, FileCopy> files_;
+  CRITICAL_SECTION lock;
+  // By full path in upper case.
+  std::map<std::string, FileCopy> files;
+  // Tests: stamps asked through a handle, as on Windows NT 3.51 (AskFileStampsByOpening).
+  bool stamps_by_opening = false;
 };
 
 Copies& TheCopies() {
@@ -94,10 +92,7 @@ using AttributesEx = BOOL(WINAPI*)(LPCSTR, GET_FILEEX_INFO_LEVELS, LPVOID);
 // GetFileAttributesExA where the system has it (from Windows NT 4.0 on): it asks without
 // opening the file, some ten times faster under Wine than opening it, which the speed of the
 // whole reader rests on. Windows NT 3.51 lacks it; there the file is opened.
-bool stamps_by_opening = false;
-
 AttributesEx AttributesExFunction() {
-  if (stamps_by_opening) return nullptr;
   static const AttributesEx function = reinterpret_cast<AttributesEx>(reinterpret_cast<void*>(
       ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFileAttributesExA")));
   return function;
@@ -109,18 +104,19 @@ std::optional<Stamp> StampOfOpen(HANDLE handle) {
   return Stamp{info.nFileSizeLow, info.nFileSizeHigh, info.ftLastWriteTime};
 }
 
-// The stamp of a file, not of a folder; nothing when there is no such file.
-std::optional<Stamp> StampOf(const char* file) {
-  if (AttributesEx attributes_ex = AttributesExFunction()) {
+// The stamp of a file, not of a folder; nothing when there is no such file. Where it is asked
+// through a handle, that handle is kept in opened, for the read that may follow.
+std::optional<Stamp> StampOf(const char* file, bool by_opening, UniqueFile& opened) {
+  if (AttributesEx attributes_ex = by_opening ? nullptr : AttributesExFunction()) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!attributes_ex(file, GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       return std::nullopt;
     return Stamp{data.nFileSizeLow, data.nFileSizeHigh, data.ftLastWriteTime};
   }
-  UniqueFile handle = OpenForReading(file);
-  if (!handle) return std::nullopt;
-  return StampOfOpen(handle.get());
+  opened = OpenForReading(file);
+  if (!opened) return std::nullopt;
+  return StampOfOpen(opened.get());
 }
 
 bool operator==(const Stamp& a, const Stamp& b) {
@@ -129,51 +125,42 @@ bool operator==(const Stamp& a, const Stamp& b) {
          a.written.dwHighDateTime == b.written.dwHighDateTime;
 }
 
-std::optional<std::string> ReadAll(HANDLE handle, DWORD size) {
-  std::string bytes(size, '\0');
-  DWORD done = 0;
-  while (done < size) {
-    DWORD read = 0;
-    if (!::ReadFile(handle, bytes.data() + done, size - done, &read, nullptr)) return std::nullopt;
-    if (read == 0) break;
-    done += read;
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
 // The file's copy, read again when its size or time changed; null when the file cannot be
 // read (it is not there, or it is a folder, or another program holds it shut when it is read).
 const FileCopy* CurrentCopy(const char* file) {
   Copies& copies = TheCopies();
   const std::string key = KeyOf(file);
-  auto found = copies.files().find(key);
-  std::optional<Stamp> stamp = StampOf(file);
+  auto found = copies.files.find(key);
+  UniqueFile handle;
+  std::optional<Stamp> stamp = StampOf(file, copies.stamps_by_opening, handle);
   if (!stamp) {
-    if (found != copies.files().end()) copies.files().erase(found);
+    if (found != copies.files.end()) copies.files.erase(found);
     return nullptr;
   }
-  if (found != copies.files().end() && found->second.stamp == *stamp) return &found->second;
-  if (found != copies.files().end()) copies.files().erase(found);
+  if (found != copies.files.end() && found->second.stamp == *stamp) return &found->second;
+  if (found != copies.files.end()) copies.files.erase(found);
 
-  UniqueFile handle = OpenForReading(file);
-  if (!handle) return nullptr;
-  // The stamp of what is read: the file may have changed since it was asked.
-  stamp = StampOfOpen(handle.get());
-  if (!stamp) return nullptr;
+  if (!handle) {
+    handle = OpenForReading(file);
+    if (!handle) return nullptr;
+    // The stamp of what is read: the file may have changed since it was asked.
+    stamp = StampOfOpen(handle.get());
+    if (!stamp) return nullptr;
+  }
   FileCopy copy;
   copy.stamp = *stamp;
   // A file bigger than any profile file is left to the system's reader.
   constexpr DWORD kLargestIndexed = 64u << 20;
   if (stamp->size_high == 0 && stamp->size_low <= kLargestIndexed) {
-    std::optional<std::string> bytes = ReadAll(handle.get(), stamp->size_low);
-    if (!bytes) return nullptr;
+    std::string bytes;
+    bytes.reserve(stamp->size_low);
+    if (ReadOpenFileInBlocks(handle.get(), [&bytes](std::string_view block) { bytes += block; }))
+      return nullptr;
     // A file that changed while it was read is read again at the next question.
-    if (bytes->size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
-    copy.indexed = !HasByteOrderMark(*bytes);
-    if (copy.indexed) copy.index = std::make_unique<ProfileIndex>(*bytes);
+    if (bytes.size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;
+    if (!HasByteOrderMark(bytes)) copy.index = std::make_unique<ProfileIndex>(bytes);
   }
-  return &copies.files().insert_or_assign(key, std::move(copy)).first->second;
+  return &copies.files.insert_or_assign(key, std::move(copy)).first->second;
 }
 
 // True where the system's ANSI code page has one byte a character, as the index reads its
@@ -195,9 +182,9 @@ DWORD IndexedGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback
     return ::GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
   Copies& copies = TheCopies();
   {
-    Locked locked(copies.lock());
+    Locked locked(copies.lock);
     const FileCopy* copy = CurrentCopy(file);
-    if (!copy || copy->indexed) {
+    if (!copy || copy->index) {
       const std::string* value = copy ? copy->index->Find(section, key) : nullptr;
       std::string_view text = value ? std::string_view(*value) : DefaultText(fallback);
       return static_cast<DWORD>(AnswerInto(text, buffer, size));
@@ -214,19 +201,23 @@ BOOL WritePrivateProfileStringForgetting(LPCSTR section, LPCSTR key, LPCSTR valu
   return written;
 }
 
-void AskFileStampsByOpening(bool by_opening) { stamps_by_opening = by_opening; }
+void AskFileStampsByOpening(bool by_opening) {
+  Copies& copies = TheCopies();
+  Locked locked(copies.lock);
+  copies.stamps_by_opening = by_opening;
+}
 
 void ForgetProfileFile(const std::string& file) {
   Copies& copies = TheCopies();
-  Locked locked(copies.lock());
-  copies.files().erase(KeyOf(file.c_str()));
+  Locked locked(copies.lock);
+  copies.files.erase(KeyOf(file.c_str()));
   // A name without a full path is the system's to resolve: in the Windows directory, where the
   // same file may have been read by its full path.
   if (!IsFullPath(file.c_str())) {
     char windows[MAX_PATH];
     UINT length = ::GetWindowsDirectoryA(windows, sizeof windows);
     if (length > 0 && length < sizeof windows)
-      copies.files().erase(KeyOf((std::string(windows, length) + "\\" + file).c_str()));
+      copies.files.erase(KeyOf((std::string(windows, length) + "\\" + file).c_str()));
   }
 }
 

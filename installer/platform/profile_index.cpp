@@ -55,26 +55,27 @@ ProfileLine LineOf(std::string_view line) {
           FileText(text.substr(equals + 1))};
 }
 
-bool IsQuoted(std::string_view text) {
-  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-         text.back() == text.front();
-}
-
 }  // namespace
+
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take) {
+  int line_number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
+    take(++line_number, line);
+  }
+}
 
 void ForEachProfileLine(std::string_view bytes,
                         const std::function<void(int line_number, const ProfileLine& line)>& take) {
-  int line_number = 0;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    start = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
-      ++start;
-    take(++line_number, LineOf(line));
-  }
+  ForEachTextLine(
+      bytes, [&take](int line_number, std::string_view line) { take(line_number, LineOf(line)); });
 }
 
 ProfileIndex::ProfileIndex(std::string_view bytes) {
@@ -97,6 +98,11 @@ const std::string* ProfileIndex::Find(std::string_view section, std::string_view
   auto found_key = found_section->second.find(AskedName(key));
   if (found_key == found_section->second.end()) return nullptr;
   return &found_key->second;
+}
+
+bool IsQuoted(std::string_view text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+         text.back() == text.front();
 }
 
 bool HasByteOrderMark(std::string_view bytes) {

@@ -41,7 +41,12 @@ struct ProfileLine {
   std::string_view value;
 };
 
-// Calls take with each line of the file, numbered from 1.
+// Calls take with each line of the text, numbered from 1, as it stands: a line ends at CR LF,
+// a lone CR or a lone LF; the last line needs no line break.
+void ForEachTextLine(std::string_view text,
+                     const std::function<void(int line_number, std::string_view line)>& take);
+
+// Calls take with each line of the file, numbered from 1, taken apart as above.
 void ForEachProfileLine(std::string_view bytes,
                         const std::function<void(int line_number, const ProfileLine& line)>& take);
 
@@ -59,6 +64,10 @@ class ProfileIndex {
   using Keys = std::unordered_map<std::string, std::string>;
   std::unordered_map<std::string, Keys> sections_;
 };
+
+// True for a value or default that the reader gives without its quotes (see above): two
+// characters or more, starting and ending with the same quote, '"' or '\''.
+bool IsQuoted(std::string_view text);
 
 // True when the bytes begin with a byte-order mark (UTF-8 or UTF-16, either order): the
 // system's reader converts such a file, which this index does not.

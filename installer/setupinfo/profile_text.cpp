@@ -1,7 +1,5 @@
 #include "installer/setupinfo/profile_text.h"
 
-#include <algorithm>
-
 #include "installer/platform/profile_index.h"
 #include "installer/text/path_text.h"
 
@@ -9,10 +7,7 @@ namespace setupinfo {
 namespace {
 
 std::string_view WithoutEnclosingQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
-    return value.substr(1, value.size() - 2);
-  return value;
+  return platform::IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 }  // namespace
@@ -22,17 +17,6 @@ std::string_view BlanksTrimmed(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-void ForEachTextLine(std::string_view text,
-                     const std::function<void(int line_number, std::string_view line)>& take) {
-  int line_number = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    take(++line_number, text.substr(at, end - at));
-    at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-  }
 }
 
 std::vector<ProfileSection> ParseProfileText(std::string_view text) {

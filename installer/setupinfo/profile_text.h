@@ -3,7 +3,6 @@
 // that checks a setup information file away from Windows reads the very values the installer
 // reads through GetPrivateProfileString.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +20,6 @@ struct ProfileSection {
   int line_number = 0;
   std::vector<ProfileKey> keys;
 };
-
-// Calls the function with each line of the text, numbered from 1, as it stands. Lines end at
-// CR LF, a lone CR or a lone LF.
-void ForEachTextLine(std::string_view text,
-                     const std::function<void(int line_number, std::string_view line)>& take);
 
 // The sections of the text in their order, each with its keys in theirs, the lines taken as the
 // system's reader takes them (platform::ForEachProfileLine); a value without one pair of
