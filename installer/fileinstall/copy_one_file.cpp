@@ -77,15 +77,6 @@ std::string FreeCopyNameIn(const std::string& directory) {
   return std::string();
 }
 
-// The installed file keeps the date of its source, as a copy by the version installer does.
-bool TakeTimesOf(const std::string& source, const std::string& copy) {
-  std::optional<WIN32_FIND_DATAA> entry = FileEntryOf(source);
-  platform::UniqueFile file(CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  return entry && file &&
-         SetFileTime(file.get(), &entry->ftCreationTime, nullptr, &entry->ftLastWriteTime);
-}
-
 // One file's way through the version installer: the attempts and the temporary copy of the
 // source that each attempt makes in the destination directory.
 //
@@ -218,8 +209,9 @@ class VersionInstall {
     std::string source = handed.source_directory + handed.source_name;
     // Not flushed, as the version installer's own copy is not: the file is the product's, and
     // the install log (flushed before the copy) is what a rollback after a power cut goes by.
-    if (!platform::CopyFileSharingWrites(source, path, platform::CopyDurability::kWritten) ||
-        !TakeTimesOf(source, path)) {
+    // The installed file keeps the date of its source, as a copy by the version installer does.
+    if (!platform::CopyFileSharingWrites(source, path, platform::CopyDurability::kWritten,
+                                         platform::CopyTimes::kSourceTimes)) {
       DWORD error = GetLastError();
       DiscardTemporaryCopies(handed, 0, false);
       session::AbortLogAction(session_);

@@ -81,8 +81,18 @@ UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style
   return UniqueKernelHandle(started.hProcess);
 }
 
+namespace {
+
+bool GiveTimesOf(HANDLE source, HANDLE copy) {
+  FILETIME created{}, written{};
+  return ::GetFileTime(source, &created, nullptr, &written) &&
+         ::SetFileTime(copy, &created, nullptr, &written);
+}
+
+}  // namespace
+
 bool CopyFileSharingWrites(const std::string& source, const std::string& destination,
-                           CopyDurability durability) {
+                           CopyDurability durability, CopyTimes times) {
   UniqueFile from(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!from) return false;
@@ -94,6 +104,7 @@ bool CopyFileSharingWrites(const std::string& source, const std::string& destina
     DWORD got = 0;
     if (!::ReadFile(from.get(), block, sizeof block, &got, nullptr)) break;
     if (got == 0) {
+      if (times == CopyTimes::kSourceTimes && !GiveTimesOf(from.get(), to.get())) break;
       if (durability == CopyDurability::kWritten || ::FlushFileBuffers(to.get())) return true;
       break;
     }

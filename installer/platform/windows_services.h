@@ -99,10 +99,13 @@ UniqueKernelHandle StartProcess(const std::string& command_line, WORD show_style
 // its log: CopyFile opens its source without sharing writes, which Windows NT refuses while
 // such a handle is open. The destination must not exist yet. On failure: false, the Win32
 // error code set, and no destination left behind. kFlushed returns only once the copy is on
-// the disk; kWritten leaves it to the system's cache, as CopyFile does.
+// the disk; kWritten leaves it to the system's cache, as CopyFile does. kSourceTimes gives the
+// copy its source's creation and last-write times, taken from the open source (no second look
+// at either file); kNewTimes leaves the copy the times of its making.
 enum class CopyDurability { kFlushed, kWritten };
+enum class CopyTimes { kNewTimes, kSourceTimes };
 bool CopyFileSharingWrites(const std::string& source, const std::string& destination,
-                           CopyDurability durability);
+                           CopyDurability durability, CopyTimes times = CopyTimes::kNewTimes);
 
 // The process-wide table, filled with the real services on first use.
 WindowsServices& Services();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "installer/platform/before_image.h"
+#include "installer/platform/before_image_capture.h"
 #include "installer/platform/install_log_format.h"
 #include "installer/platform/setup_toolkit.h"
 #include "installer/platform/win_handles.h"
@@ -677,6 +678,37 @@ TEST(InstallLogWriterTest, TheLogItHoldsCanBeCopiedWhileItWrites) {
   EXPECT_FALSE(CopyFileSharingWrites(directory / "MISSING.000", nowhere, CopyDurability::kFlushed));
   EXPECT_FALSE(testing_support::FileExists(nowhere));
   ASSERT_EQ(log.Disable(), 0);
+}
+
+// A copy that is to stand for its source takes the source's creation and last-write times
+// from the open source; any other copy has the times of its making.
+TEST(InstallLogWriterTest, ACopyTakesItsSourcesTimesOnlyWhenAsked) {
+  TempDirectory directory;
+  const std::string source = directory / "SOURCE.DAT";
+  WriteFileBytes(source, std::string(40000, 'x'));
+  const FILETIME created{0x12345678u, 0x01a0b0c0u}, written{0x23456789u, 0x01b0c0d0u};
+  {
+    UniqueFile file(CreateFileA(source.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file && SetFileTime(file.get(), &created, nullptr, &written));
+  }
+  auto times_of = [](const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+    return std::pair{FileTimeNumber(data.ftCreationTime), FileTimeNumber(data.ftLastWriteTime)};
+  };
+  for (CopyDurability durability : {CopyDurability::kWritten, CopyDurability::kFlushed}) {
+    const std::string kept = directory / "KEPT.DAT";
+    const std::string made = directory / "MADE.DAT";
+    ASSERT_TRUE(CopyFileSharingWrites(source, kept, durability, CopyTimes::kSourceTimes));
+    ASSERT_TRUE(CopyFileSharingWrites(source, made, durability));
+    EXPECT_EQ(ReadFileBytes(kept), ReadFileBytes(source));
+    // As the file system keeps them: Wine's have no creation time of their own.
+    EXPECT_EQ(times_of(kept), times_of(source));
+    EXPECT_EQ(times_of(kept).second, FileTimeNumber(written));
+    EXPECT_NE(times_of(made).second, FileTimeNumber(written));
+    ASSERT_TRUE(DeleteFileA(kept.c_str()) && DeleteFileA(made.c_str()));
+  }
 }
 
 }  // namespace
