@@ -12,6 +12,7 @@
 #include "installer/installlog/removal_handoff.h"
 #include "installer/messages/status_window.h"
 #include "installer/platform/helper_library.h"
+#include "installer/platform/shell_folder_path.h"
 #include "installer/product/product.h"
 #include "installer/registration/registration.h"
 #include "installer/registry/registry_text.h"
@@ -35,6 +36,8 @@ struct Setup {
   registry::RegistryState registry;
   registration::RegistrationState registration;
   platform::HelperLibrary helper;
+  // The shell's folders are asked for many times near the end of the run.
+  platform::ShellLibraryHold shell_library;
   messages::StatusWindow status_window;  // frmMessage
   fileinstall::CopyForm copy_dialog{session};  // frmCopy
   // Last, so that the stand-in is taken down before the state it answers for.

@@ -4,8 +4,6 @@
 // After windows.h, whose types it uses.
 #include <shlobj.h>
 
-#include "installer/platform/win_handles.h"
-
 namespace platform {
 namespace {
 
@@ -14,10 +12,14 @@ Function Find(HMODULE library, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
+constexpr const char* kShellLibrary = "shell32.dll";
+
 }  // namespace
 
+ShellLibraryHold::ShellLibraryHold() : library_(LoadLibraryA(kShellLibrary)) {}
+
 std::string ShellFolderPath(int folder) {
-  UniqueLibrary shell(LoadLibraryA("shell32.dll"));
+  UniqueLibrary shell(LoadLibraryA(kShellLibrary));
   if (!shell) return "";
   auto get_malloc = Find<decltype(&SHGetMalloc)>(shell.get(), "SHGetMalloc");
   auto get_location =

@@ -4,7 +4,20 @@
 
 #include <string>
 
+#include "installer/platform/win_handles.h"
+
 namespace platform {
+
+// Keeps the shell's library loaded while it lives. Each question below loads the library for
+// itself; with none holding it, each would also map and unmap it anew, which costs several
+// milliseconds a time. Where the library cannot be loaded, holds nothing.
+class ShellLibraryHold {
+ public:
+  ShellLibraryHold();
+
+ private:
+  UniqueLibrary library_;
+};
 
 // The folder's path (a CSIDL_ number), without a trailing backslash; empty when the shell
 // cannot say (no such call, no such folder on this system).
