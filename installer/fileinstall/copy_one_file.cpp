@@ -72,7 +72,9 @@ std::string FreeCopyNameIn(const std::string& directory) {
   for (int n = 1; n <= 9999; ++n) {
     std::string digits = std::to_string(n);
     std::string name = "~INS" + std::string(4 - digits.size(), '0') + digits + ".TMP";
-    if (GetFileAttributesA((directory + name).c_str()) == INVALID_FILE_ATTRIBUTES) return name;
+    if (platform::Services().GetFileAttributesA((directory + name).c_str()) ==
+        INVALID_FILE_ATTRIBUTES)
+      return name;
   }
   return std::string();
 }
@@ -199,11 +201,18 @@ class VersionInstall {
   std::optional<std::uint32_t> MakeCopyOfSource(const HandedNames& handed, bool make_placeholder) {
     const std::string& directory = handed.destination_directory;
     std::string name = text::FileNamePart(files_.free_copy_path);
-    if (files_.free_copy_path != directory + name || name.empty()) name = FreeCopyNameIn(directory);
+    // The name of the last file's copy, which the version installer has just renamed away:
+    // known to be free without a look.
+    const bool vacated = !name.empty() && files_.free_copy_path == directory + name;
+    if (!vacated) name = FreeCopyNameIn(directory);
     files_.free_copy_path.clear();
     if (name.empty()) return kCannotCreateTemporary;
     std::string path = directory + name;
-    session::NewLogAction(session_, session::kTemporaryFile, session::ActionData(path));
+    if (vacated)
+      session::NewLogActionOnAbsentFile(session_, session::kTemporaryFile,
+                                        session::ActionData(path));
+    else
+      session::NewLogAction(session_, session::kTemporaryFile, session::ActionData(path));
     if (make_placeholder) MakePlaceholder();
     files_.temporary_name = path;
     std::string source = handed.source_directory + handed.source_name;

@@ -310,11 +310,13 @@ std::vector<BeforeImage> CaptureInstalledImages(const std::string& key, const st
 }
 
 BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
-                                       const std::string& backup_folder, std::uint32_t action_id) {
+                                       const std::string& backup_folder, std::uint32_t action_id,
+                                       FileLook files_look) {
   BeforeImageCapture capture;
   std::size_t files = 0;
   for (Thing& thing : ThingsToImage(key, data)) {
     BeforeImage& image = capture.images.emplace_back(std::move(thing.image));
+    if (files_look == FileLook::kAbsent && image.kind == BeforeKind::kFile) continue;
     const std::string backup = image.kind == BeforeKind::kFile && thing.copied
                                    ? BackupFileName(backup_folder, action_id, ++files)
                                    : std::string();

@@ -38,8 +38,14 @@ struct BeforeImageCapture {
 // services table (windows_services.h): its registry reads, FindFirstFileA and
 // GetFileAttributesA. A Program Manager group or item is asked of the PROGMAN server, each
 // request waiting at most kProgManAnswerMilliseconds; no answer makes its image unknown.
+//
+// kAbsent is for an action on files that the caller has just found absent itself (it looked,
+// or it renamed the file away): their images say absent without a second look, which on some
+// file systems costs a search of the whole directory.
+enum class FileLook { kLook, kAbsent };
 BeforeImageCapture CaptureBeforeImages(const std::string& key, const std::string& data,
-                                       const std::string& backup_folder, std::uint32_t action_id);
+                                       const std::string& backup_folder, std::uint32_t action_id,
+                                       FileLook files_look = FileLook::kLook);
 
 // Copies the file to the backup path, making the backup folder when needed; the digest of the
 // copy as it lies in the folder, or nothing when the copy cannot be made.

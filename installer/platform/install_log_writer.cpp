@@ -375,13 +375,14 @@ long InstallLogWriter::Disable() {
 }
 
 long InstallLogWriter::NewAction(const std::string& key, const std::string& data,
-                                 BeginDurability durability) {
+                                 BeginDurability durability, FileLook files_look) {
   return state_->Guarded([&]() -> long {
     State& s = *state_;
     if (!s.logging()) return 0;
     // What the change will replace is saved and on record before the caller may make it.
     HeldAction action{s.next_id++, key, data, false, {}, {}};
-    BeforeImageCapture captured = CaptureBeforeImages(key, data, s.backup_folder, action.id);
+    BeforeImageCapture captured =
+        CaptureBeforeImages(key, data, s.backup_folder, action.id, files_look);
     if (captured.unreadable) {
       // An image that says "absent" of something that is there would have a rollback delete
       // it: the action is refused, and never written, not even later.

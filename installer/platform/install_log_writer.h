@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "installer/platform/before_image_capture.h"
+
 namespace platform {
 
 // When a new action's BEGIN must be on the disk. kOnDisk: before NewAction returns, so that its
@@ -29,8 +31,10 @@ class InstallLogWriter {
   // Refuses an action whose before-images cannot be taken (a thing it changes may be there but
   // cannot be read): writes nothing and answers the read's error, and holds the action open
   // without ever writing it (docs/install-log-format.md, sections 4.1 and 7.4).
+  // files_look: CaptureBeforeImages (before_image_capture.h).
   long NewAction(const std::string& key, const std::string& data,
-                 BeginDurability durability = BeginDurability::kOnDisk);
+                 BeginDurability durability = BeginDurability::kOnDisk,
+                 FileLook files_look = FileLook::kLook);
   long CommitAction();
   long AbortAction();
   long AddActionNote(const std::string& text);

@@ -13,6 +13,9 @@ SetupToolkit OwnToolkit() {
   t.NewActionBeforeInner = [](const std::string& key, const std::string& data) {
     return ProcessInstallLog().NewAction(key, data, BeginDurability::kWithNextAction);
   };
+  t.NewActionOnAbsentFile = [](const std::string& key, const std::string& data) {
+    return ProcessInstallLog().NewAction(key, data, BeginDurability::kOnDisk, FileLook::kAbsent);
+  };
   t.CommitAction = [] { return ProcessInstallLog().CommitAction(); };
   t.AbortAction = [] { return ProcessInstallLog().AbortAction(); };
   t.AddActionNote = [](const std::string& text) { return ProcessInstallLog().AddActionNote(text); };

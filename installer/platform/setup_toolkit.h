@@ -28,6 +28,9 @@ struct SetupToolkit {
   // NewAction for an action that makes no change of its own before an inner action begins:
   // its BEGIN is written at once and goes to the disk with the inner action's, in one flush.
   std::function<long(const std::string& key, const std::string& data)> NewActionBeforeInner;
+  // NewAction for an action on a file that the caller has just found absent (it looked, or it
+  // renamed the file away): its before-image says absent without a second look.
+  std::function<long(const std::string& key, const std::string& data)> NewActionOnAbsentFile;
   std::function<long()> CommitAction;
   std::function<long()> AbortAction;
   std::function<long(const std::string& text)> AddActionNote;

@@ -59,6 +59,10 @@ void NewLogActionBeforeInner(Session& session, const std::string& key, const std
   CheckLogResult(session, platform::Toolkit().NewActionBeforeInner(key, data), Severity::kStop);
 }
 
+void NewLogActionOnAbsentFile(Session& session, const std::string& key, const std::string& data) {
+  CheckLogResult(session, platform::Toolkit().NewActionOnAbsentFile(key, data), Severity::kStop);
+}
+
 void CommitLogAction(Session& session) {
   CheckLogResult(session, platform::Toolkit().CommitAction(), Severity::kStop);
 }

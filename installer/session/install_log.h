@@ -49,6 +49,9 @@ void NewLogAction(Session& session, const std::string& key, const std::string& d
 // For an action that makes no change of its own before it begins an inner action: one flush
 // then takes both BEGINs to the disk.
 void NewLogActionBeforeInner(Session& session, const std::string& key, const std::string& data);
+// For an action on a file that the caller has just found absent itself (it looked, or it renamed
+// the file away): the action's before-image says absent without a second look.
+void NewLogActionOnAbsentFile(Session& session, const std::string& key, const std::string& data);
 void CommitLogAction(Session& session);
 void AbortLogAction(Session& session);
 // Whether the action just begun found a file at the path (its before-image of it); nothing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,50 @@ TEST_F(CopyEngineTest, EachFileIsInTheLogBeforeItIsTouched) {
   EXPECT_EQ(all[1].data, Quoted(destination_ / "Sub"));
   EXPECT_EQ(all[1].state, LogActionState::kCommitted);
   EXPECT_EQ(all[2].parent, 0u);
+}
+
+// The temporary copy takes the name that the last file's copy left in the same directory, and
+// that name is not looked for again: looking for a name that is not there costs a search of
+// the whole directory on some file systems. In a new directory the first free name is found.
+TEST_F(CopyEngineTest, ACopysNameIsLookedForOnlyForTheFirstFileOfADirectory) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) WriteSource(name, name);
+  WriteFilesSection({"1,,A.TXT,A.TXT,$(AppPath),,,1/1/97,1", "1,,B.TXT,B.TXT,$(AppPath),,,1/1/97,1",
+                     "1,,C.TXT,C.TXT,$(AppPath)Sub,,,1/1/97,1",
+                     "1,,D.TXT,D.TXT,$(AppPath)Sub,,,1/1/97,1"});
+  std::vector<std::string> looked_for;
+  auto note = [&](LPCSTR path) {
+    if (std::string(path).find("~INS") != std::string::npos) looked_for.push_back(path);
+  };
+  platform::Replaced<&platform::WindowsServices::FindFirstFileA> finds(
+      [&](LPCSTR path, LPWIN32_FIND_DATAA found) {
+        note(path);
+        return finds.original()(path, found);
+      });
+  platform::Replaced<&platform::WindowsServices::GetFileAttributesA> attributes([&](LPCSTR path) {
+    note(path);
+    return attributes.original()(path);
+  });
+  ScriptedMessageBoxes boxes;
+
+  EXPECT_EQ(Install(), std::nullopt);
+
+  for (const char* name : {"A.TXT", "B.TXT"}) EXPECT_EQ(ReadFileBytes(destination_ / name), name);
+  for (const char* name : {"C.TXT", "D.TXT"})
+    EXPECT_EQ(ReadFileBytes(destination_ / ("Sub\\" + std::string(name))), name);
+  const std::string first = destination_ / "~INS0001.TMP";
+  const std::string in_sub = destination_ / "Sub\\~INS0001.TMP";
+  EXPECT_EQ(std::count(looked_for.begin(), looked_for.end(), first), 2) << "free? and its image";
+  EXPECT_EQ(std::count(looked_for.begin(), looked_for.end(), in_sub), 2);
+  EXPECT_EQ(looked_for.size(), 4u) << testing::PrintToString(looked_for);
+  std::vector<platform::LogAction> copies = TemporaryFileActions();
+  ASSERT_EQ(copies.size(), 4u);
+  for (const platform::LogAction& copy : copies) {
+    EXPECT_EQ(copy.state, LogActionState::kCommitted) << copy.data;
+    ASSERT_EQ(copy.before.size(), 1u) << copy.data;
+    EXPECT_EQ(copy.before[0].back(), "ABSENT") << copy.data;
+  }
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_FALSE(FileExists(in_sub));
 }
 
 TEST_F(CopyEngineTest, TheCopyDialogNamesEachFileAndShowsTheCopiedPart) {

@@ -680,6 +680,39 @@ TEST(InstallLogWriterTest, TheLogItHoldsCanBeCopiedWhileItWrites) {
   ASSERT_EQ(log.Disable(), 0);
 }
 
+// An action on a file that the caller has just found absent records it absent without looking
+// at it again (a look at a name that is not there costs a search of its whole directory on some
+// file systems); any other action looks.
+TEST(InstallLogWriterTest, AFileTheCallerFoundAbsentIsRecordedAbsentWithoutALook) {
+  TempDirectory directory;
+  const std::string path = directory / "~INS0001.TMP";
+  const std::string data = "\"" + path + "\"";
+  int looks = 0;
+  Replaced<&WindowsServices::FindFirstFileA> counted([&](LPCSTR name, LPWIN32_FIND_DATAA found) {
+    if (std::string(name) == path) ++looks;
+    return counted.original()(name, found);
+  });
+  InstallLogWriter log;
+  ASSERT_EQ(log.Enable(directory / "INSTLOG.000"), 0);
+  const struct {
+    FileLook look;
+    int looks;
+  } cases[] = {{FileLook::kAbsent, 0}, {FileLook::kLook, 1}};
+  for (const auto& c : cases) {
+    looks = 0;
+    ASSERT_EQ(log.NewAction("TemporaryFile", data, BeginDurability::kOnDisk, c.look), 0);
+    EXPECT_EQ(looks, c.looks);
+    EXPECT_EQ(log.FileFoundBefore(path), std::optional<bool>(false));
+    ASSERT_EQ(log.CommitAction(), 0);
+  }
+  ASSERT_EQ(log.Disable(), 0);
+  InstallLogContents contents = ReadLog(directory / "INSTLOG.000");
+  ASSERT_TRUE(contents.sound()) << DescribeProblems(contents);
+  ASSERT_EQ(contents.actions.size(), 2u);
+  for (const LogAction& action : contents.actions)
+    EXPECT_EQ(action.before, (std::vector<std::vector<std::string>>{{"FILE", path, "ABSENT"}}));
+}
+
 // A copy that is to stand for its source takes the source's creation and last-write times
 // from the open source; any other copy has the times of its making.
 TEST(InstallLogWriterTest, ACopyTakesItsSourcesTimesOnlyWhenAsked) {
