@@ -109,6 +109,11 @@ DWORD TakeFileImage(BeforeImage& image, const std::string& backup) {
   // "?", and the "<", ">" and '"' that it reads as the wildcards of MS-DOS.
   if (image.path.empty() || image.path.find_first_of("*?<>\"") != std::string::npos)
     return ERROR_SUCCESS;
+  // A name that is not there is told sooner by its attributes than by a search, which opens
+  // the directory for each look; only a file that is there is searched for its details.
+  if (Services().GetFileAttributesA(image.path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+      ReadFailure(LastErrorOr(ERROR_READ_FAULT)) == ERROR_SUCCESS)
+    return ERROR_SUCCESS;
   WIN32_FIND_DATAA found;
   UniqueFind find(Services().FindFirstFileA(image.path.c_str(), &found));
   if (!find) return ReadFailure(LastErrorOr(ERROR_READ_FAULT));

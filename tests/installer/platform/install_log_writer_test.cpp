@@ -688,9 +688,13 @@ TEST(InstallLogWriterTest, AFileTheCallerFoundAbsentIsRecordedAbsentWithoutALook
   const std::string path = directory / "~INS0001.TMP";
   const std::string data = "\"" + path + "\"";
   int looks = 0;
-  Replaced<&WindowsServices::FindFirstFileA> counted([&](LPCSTR name, LPWIN32_FIND_DATAA found) {
+  Replaced<&WindowsServices::FindFirstFileA> finds([&](LPCSTR name, LPWIN32_FIND_DATAA found) {
     if (std::string(name) == path) ++looks;
-    return counted.original()(name, found);
+    return finds.original()(name, found);
+  });
+  Replaced<&WindowsServices::GetFileAttributesA> attributes([&](LPCSTR name) {
+    if (std::string(name) == path) ++looks;
+    return attributes.original()(name);
   });
   InstallLogWriter log;
   ASSERT_EQ(log.Enable(directory / "INSTLOG.000"), 0);
