@@ -78,7 +78,7 @@ class Parser {
   void CheckOrphanLines(std::string_view text) {
     bool in_section = false;
     platform::ForEachTextLine(text, [&](int line_number, std::string_view whole_line) {
-      std::string_view line = setupinfo::BlanksTrimmed(whole_line);
+      std::string_view line = text::BlanksTrimmed(whole_line);
       if (line.empty() || line.front() == ';') return;
       if (line.front() == '[') {
         in_section = true;

@@ -126,7 +126,7 @@ void RunMainSequence(Setup& setup, BackgroundForm& bg) {
   step([&] {
     setup_info.windows_directory = WindowsDirectoryPath();
     setup_info.system_directory = SystemDirectoryPath();
-    if (!ContainsIgnoringCase(setup_info.system_directory, setup_info.windows_directory) &&
+    if (!text::ContainsIgnoringCase(setup_info.system_directory, setup_info.windows_directory) &&
         !IsDirectoryWritable(setup_info.system_directory))
       setup_info.system_directory = setup_info.windows_directory;
   });

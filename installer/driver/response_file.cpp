@@ -33,13 +33,6 @@ constexpr char kAnswerChoice[] = "OK, Cancel, Abort, Retry, Ignore, Yes or No";
 // "|1 Setup", captions, answer names, fragments) occur in many texts by chance.
 constexpr std::size_t kShortestNamingText = 16;
 
-std::string_view Trimmed(std::string_view text) {
-  const char* blanks = " \t";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 bool IsQuoted(std::string_view value) {
   return value.size() >= 2 && value.front() == '"' && value.back() == '"';
 }
@@ -49,7 +42,7 @@ bool IsQuoted(std::string_view value) {
 std::string Quoted(const std::string& value) {
   if (value.find_first_of("\r\n") != std::string::npos)
     throw std::invalid_argument("a response file value cannot hold a line break: " + value);
-  if (Trimmed(value) != value || IsQuoted(value)) return "\"" + value + "\"";
+  if (text::BlanksTrimmed(value) != value || IsQuoted(value)) return "\"" + value + "\"";
   return value;
 }
 
@@ -130,7 +123,7 @@ std::vector<int> ParseAnswers(const Entry& entry) {
   std::string_view rest = entry.value;
   for (;;) {
     std::size_t comma = rest.find(',');
-    std::string_view name = Trimmed(rest.substr(0, comma));
+    std::string_view name = text::BlanksTrimmed(rest.substr(0, comma));
     if (name.empty())
       throw ResponseFileError(entry.line, "Answers= needs answer names separated by commas (" +
                                               std::string(kAnswerChoice) + ")");
@@ -220,13 +213,14 @@ std::vector<RawSection> ReadSections(std::string_view contents) {
         contents.substr(start, end == std::string_view::npos ? end : end - start);
     start = end == std::string_view::npos ? contents.size() : end + 1;
     ++line_number;
-    std::string_view line = Trimmed(raw.ends_with('\r') ? raw.substr(0, raw.size() - 1) : raw);
+    std::string_view line =
+        text::BlanksTrimmed(raw.ends_with('\r') ? raw.substr(0, raw.size() - 1) : raw);
     if (line.empty() || line.front() == ';') continue;
 
     if (line.front() == '[') {
       if (line.back() != ']')
         throw ResponseFileError(line_number, "a section name must end with ']'");
-      std::string name(Trimmed(line.substr(1, line.size() - 2)));
+      std::string name(text::BlanksTrimmed(line.substr(1, line.size() - 2)));
       RawSection section{RawSection::kResponse, name, line_number, {}};
       // A numbered section must be the next one of its kind.
       auto next_of = [&](const char* kind, int& next, RawSection::Kind numbered) {
@@ -263,8 +257,8 @@ std::vector<RawSection> ReadSections(std::string_view contents) {
                               "expected [Section] or Key=Value, found '" + std::string(line) + "'");
     if (sections.empty())
       throw ResponseFileError(line_number, "the file must begin with [Response] and Version=1");
-    std::string key(Trimmed(line.substr(0, equals)));
-    std::string_view value = Trimmed(line.substr(equals + 1));
+    std::string key(text::BlanksTrimmed(line.substr(0, equals)));
+    std::string_view value = text::BlanksTrimmed(line.substr(equals + 1));
     if (key.empty()) throw ResponseFileError(line_number, "a key name is missing before '='");
     RawSection& section = sections.back();
     if (const Entry* earlier = section.Find(key))

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "installer/text/path_text.h"
-
 namespace driver {
 
 std::string GroupFileName(const std::string& exe_or_title) {
@@ -20,10 +18,6 @@ std::vector<std::string> SplitGroupList(std::string buffer) {
     buffer.erase(0, std::min(cr + 2, buffer.size()));
   }
   return names;
-}
-
-bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
-  return text::FindIgnoringCase(text, part) != std::string::npos;
 }
 
 }  // namespace driver

@@ -14,7 +14,4 @@ std::string GroupFileName(const std::string& exe_or_title);
 // whatever follows the last carriage return is not a name.
 std::vector<std::string> SplitGroupList(std::string buffer);
 
-// True when text contains part anywhere, letter case ignored.
-bool ContainsIgnoringCase(const std::string& text, const std::string& part);
-
 }  // namespace driver

@@ -19,10 +19,6 @@ constexpr std::size_t kNone = std::string::npos;
 constexpr std::string_view kSharedMark = "$(Shared)";
 constexpr std::string_view kSystemFileMacro = "$(WinSysPathSysFile)";
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  return text::FindIgnoringCase(text, part) != std::string_view::npos;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a run of digits at the position into value; false when there are fewer than
@@ -138,7 +134,7 @@ bool ReadDestinationFields(const std::string& line, std::size_t position,
   constexpr char kTooFewFields[] = "the line ends before its size: every comma up to it is needed";
   std::optional<std::string> directory = FieldBeforeComma(line, position);
   if (!directory) return Fault(fault, kTooFewFields);
-  next.system_file = ContainsIgnoringCase(*directory, kSystemFileMacro);
+  next.system_file = text::ContainsIgnoringCase(*directory, kSystemFileMacro);
   next.destination_directory =
       dependencies.validate_path(dependencies.resolve_destination_macro(*directory));
   if (next.destination_directory.empty() || text::IsUncPath(next.destination_directory))

@@ -12,13 +12,6 @@ std::string_view WithoutEnclosingQuotes(std::string_view value) {
 
 }  // namespace
 
-std::string_view BlanksTrimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
-  std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 std::vector<ProfileSection> ParseProfileText(std::string_view text) {
   std::vector<ProfileSection> sections;
   platform::ForEachProfileLine(text, [&](int line_number, const platform::ProfileLine& line) {

@@ -28,9 +28,6 @@ struct ProfileSection {
 // installer reads holds them.
 std::vector<ProfileSection> ParseProfileText(std::string_view text);
 
-// The text without the blanks and tabs at its ends.
-std::string_view BlanksTrimmed(std::string_view text);
-
 // The first section of that name (letter case ignored), as the system's reader finds it;
 // nullptr when there is none.
 const ProfileSection* FindProfileSection(const std::vector<ProfileSection>& sections,

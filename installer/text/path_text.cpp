@@ -25,6 +25,10 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::
   return static_cast<std::size_t>(found - text.begin());
 }
 
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  return FindIgnoringCase(text, part) != std::string_view::npos;
+}
+
 bool SameDirectory(std::string_view a, std::string_view b) {
   auto without_separator = [](std::string_view path) {
     if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
@@ -36,6 +40,13 @@ bool SameDirectory(std::string_view a, std::string_view b) {
 std::string WithoutTrailingBlanks(const std::string& text) {
   std::size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string_view BlanksTrimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 std::string TextBeforeNul(const std::string& text) { return text.substr(0, text.find('\0')); }

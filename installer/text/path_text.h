@@ -13,6 +13,9 @@ namespace text {
 // The text without the blanks at its end (blanks only: tabs and other characters stay).
 std::string WithoutTrailingBlanks(const std::string& text);
 
+// The text without the blanks and tabs at its ends.
+std::string_view BlanksTrimmed(std::string_view text);
+
 // The text before its first NUL character; the whole text when it holds none.
 std::string TextBeforeNul(const std::string& text);
 
@@ -43,6 +46,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b);
 // Where part first occurs in text at or after from, letter case ignored; npos when nowhere.
 // An empty part occurs at from (when from is within the text).
 std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::size_t from = 0);
+// True when text contains part anywhere, letter case ignored.
+bool ContainsIgnoringCase(std::string_view text, std::string_view part);
 // True when the two paths name the same directory as typed: letter case and one trailing
 // backslash of either are ignored ("C:\Apps" and "c:\APPS\").
 bool SameDirectory(std::string_view a, std::string_view b);

@@ -21,11 +21,5 @@ TEST(SplitGroupListTest, NamesEndAtCarriageReturns) {
   EXPECT_EQ(SplitGroupList("Last\r"), (std::vector<std::string>{"Last"}));
 }
 
-TEST(ContainsIgnoringCaseTest, FindsTheWindowsDirectoryInsideTheSystemDirectory) {
-  EXPECT_TRUE(ContainsIgnoringCase("C:\\WINNT\\system32\\", "c:\\winnt\\"));
-  EXPECT_FALSE(ContainsIgnoringCase("D:\\SYS\\", "C:\\WINNT\\"));
-  EXPECT_TRUE(ContainsIgnoringCase("anything", ""));
-}
-
 }  // namespace
 }  // namespace driver

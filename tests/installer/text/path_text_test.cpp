@@ -108,6 +108,12 @@ TEST(PathTextTest, ParentDirectoryOfABareNameIsTheCurrentDirectory) {
   }
 }
 
+TEST(PathTextTest, ContainsIgnoringCaseFindsTheWindowsDirectoryInsideTheSystemDirectory) {
+  EXPECT_TRUE(ContainsIgnoringCase("C:\\WINNT\\system32\\", "c:\\winnt\\"));
+  EXPECT_FALSE(ContainsIgnoringCase("D:\\SYS\\", "C:\\WINNT\\"));
+  EXPECT_TRUE(ContainsIgnoringCase("anything", ""));
+}
+
 TEST(PathTextTest, SameDirectoryIgnoresCaseAndOneTrailingBackslash) {
   EXPECT_TRUE(SameDirectory("C:\\Apps", "c:\\APPS\\"));
   EXPECT_TRUE(SameDirectory("c:\\apps\\", "C:\\Apps\\"));
