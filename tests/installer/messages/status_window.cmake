@@ -31,9 +31,11 @@ if(WIN32)
            COMMAND ${shot} ${shots}/log_failure.png logfailure
                    "C:\\Program Files\\Quillora\\QUILL.EXE" --
                    QUILL.EXE "cannot be read" record changed unexpected)
+  # The proposed group is "Tarn Ridge": OCR reads the "rn" of Tarn as "m" now and then, so
+  # the check looks for Ridge.
   add_test(NAME program_group_screenshot_shows_its_texts_and_the_groups
            COMMAND ${shot} ${shots}/program_group.png groups "Quillora Rirovoz" --
-                   "Program Group" "Existing Groups" Accessories Tarn Continue Exit)
+                   "Program Group" "Existing Groups" Accessories Ridge Continue Exit)
   add_test(NAME options_screenshot_shows_its_texts_and_components
            COMMAND ${shot} ${shots}/options.png options "Quillora Rirovoz" --
                    Install Personal Zazuz Document Browse Continue Exit)
