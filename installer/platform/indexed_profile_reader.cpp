@@ -154,7 +154,10 @@ const FileCopy* CurrentCopy(const char* file) {
   if (stamp->size_high == 0 && stamp->size_low <= kLargestIndexed) {
     std::string bytes;
     bytes.reserve(stamp->size_low);
-    if (ReadOpenFileInBlocks(handle.get(), [&bytes](std::string_view block) { bytes += block; }))
+    if (ReadOpenFileInBlocks(handle.get(), [&bytes](std::string_view block) {
+          bytes += block;
+          return true;
+        }))
       return nullptr;
     // A file that changed while it was read is read again at the next question.
     if (bytes.size() != stamp->size_low) copy.stamp.size_low = ~stamp->size_low;

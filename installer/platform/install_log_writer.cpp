@@ -42,6 +42,7 @@ DWORD ReadExistingLog(HANDLE file, ExistingLog& existing) {
         last_bytes += block.substr(block.size() - std::min<std::size_t>(block.size(), 2));
         last_bytes.erase(0, last_bytes.size() - std::min<std::size_t>(last_bytes.size(), 2));
         existing.empty = false;
+        return true;
       },
       kLargestExistingLog);
   if (error != ERROR_SUCCESS) return error;

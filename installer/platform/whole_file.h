@@ -19,9 +19,11 @@ inline constexpr DWORD kAnyFileSize = MAXDWORD;
 // file larger than largest bytes is refused with ERROR_BAD_FORMAT before anything is read.
 DWORD ReadOpenFile(HANDLE file, std::string& bytes, DWORD largest = kAnyFileSize);
 
-// The same, handing the bytes to take a block at a time, so that a large file is never held
-// whole; the blocks together are the file from its pointer on.
-DWORD ReadOpenFileInBlocks(HANDLE file, const std::function<void(std::string_view)>& take,
+// The same, handing the bytes to take 64 KiB at a time, so that a large file is never held
+// whole; the blocks together are the file from its pointer on. take answers whether to read on:
+// when it answers false, the reading stops and answers the error take left as the last error
+// (ERROR_WRITE_FAULT when it left none).
+DWORD ReadOpenFileInBlocks(HANDLE file, const std::function<bool(std::string_view)>& take,
                            DWORD largest = kAnyFileSize);
 
 // The same for a file named by its path, opened with the given sharing: by default beside a

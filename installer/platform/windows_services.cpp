@@ -2,9 +2,12 @@
 
 #include <rpc.h>
 
-#include "installer/platform/indexed_profile_reader.h"
-
+#include <string_view>
 #include <vector>
+
+#include "installer/platform/indexed_profile_reader.h"
+#include "installer/platform/system_error_text.h"
+#include "installer/platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -99,23 +102,18 @@ bool CopyFileSharingWrites(const std::string& source, const std::string& destina
   UniqueFile to(::CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!to) return false;
-  // 64 KiB a call: under Wine each read and write is a round of system calls, and a copy in
-  // blocks of 16 KiB took 15 % longer.
-  std::vector<char> block(64 * 1024);
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(from.get(), block.data(), static_cast<DWORD>(block.size()), &got, nullptr))
-      break;
-    if (got == 0) {
-      if (times == CopyTimes::kSourceTimes && !GiveTimesOf(from.get(), to.get())) break;
-      if (durability == CopyDurability::kWritten || ::FlushFileBuffers(to.get())) return true;
-      break;
-    }
+  DWORD error = ReadOpenFileInBlocks(from.get(), [&to](std::string_view block) {
     DWORD written = 0;
-    if (!::WriteFile(to.get(), block.data(), got, &written, nullptr) || written != got) break;
-  }
+    return ::WriteFile(to.get(), block.data(), static_cast<DWORD>(block.size()), &written,
+                       nullptr) &&
+           written == block.size();
+  });
+  if (error == ERROR_SUCCESS &&
+      ((times == CopyTimes::kSourceTimes && !GiveTimesOf(from.get(), to.get())) ||
+       (durability == CopyDurability::kFlushed && !::FlushFileBuffers(to.get()))))
+    error = LastErrorOr(ERROR_WRITE_FAULT);
+  if (error == ERROR_SUCCESS) return true;
   // Half a copy is no copy: it goes, and the caller learns why the copy failed.
-  const DWORD error = ::GetLastError();
   to.reset();
   ::DeleteFileA(destination.c_str());
   ::SetLastError(error);
